@@ -1,0 +1,1 @@
+// Keeps every subsystem's object library non-empty while it is being built up.

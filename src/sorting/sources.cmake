@@ -1,0 +1,4 @@
+# Sources of this subsystem, relative to this folder.
+set(KT_SOURCES_sorting
+  myqsort.cpp
+)

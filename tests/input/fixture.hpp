@@ -1,0 +1,67 @@
+// Small reflection files written into a temporary folder, and a runner that catches stops.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "common/stop.hpp"
+
+namespace kt::test {
+
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> serial{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("kt_input_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string write(const std::string& name, const std::string& content) const {
+    const std::filesystem::path p = path_ / name;
+    std::ofstream(p, std::ios::binary) << content;
+    return p.string();
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Header with space group, cell, the six item lines and "! ISET=" lines 1..nset.
+inline std::string standard_header(int nset, int spg = 1, float cell = 50.0f) {
+  std::string h = "!FORMAT=XDS_ASCII    MERGE=FALSE    FRIEDEL'S_LAW=TRUE\n";
+  h += "!SPACE_GROUP_NUMBER=   " + std::to_string(spg) + "\n";
+  const std::string c = std::to_string(cell);
+  h += "!UNIT_CELL_CONSTANTS= " + c + " " + c + " " + c + " 90 90 90\n";
+  for (int i = 1; i <= nset; ++i) {
+    h += "! ISET= " + std::to_string(i) + " INPUT_FILE=set" + std::to_string(i) + ".HKL\n";
+  }
+  h += "!ITEM_H=1\n!ITEM_K=2\n!ITEM_L=3\n!ITEM_IOBS=4\n!ITEM_SIGMA(IOBS)=5\n!ITEM_ISET=10\n";
+  h += "!END_OF_HEADER\n";
+  return h;
+}
+
+// One data line: h k l intensity sigma, four unused values, data set.
+inline std::string obs(int h, int k, int l, double fsq, double sigma, int iset) {
+  return std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l) + " " +
+         std::to_string(fsq) + " " + std::to_string(sigma) + " 0 0 0 0 " + std::to_string(iset) +
+         "\n";
+}
+
+// The message of the stop that f throws, "InputError: ..." for an input error, or "no stop".
+template <class F>
+std::string stop_message(F&& f) {
+  try {
+    f();
+  } catch (const Stop& s) {
+    return std::string(s.message());
+  } catch (const InputError& e) {
+    return std::string("InputError: ") + e.what();
+  }
+  return "no stop";
+}
+
+}  // namespace kt::test

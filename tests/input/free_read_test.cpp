@@ -1,0 +1,154 @@
+// Line reading and free-form value scanning of the reflection file.
+#include "input/free_read.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace kt {
+namespace {
+
+TEST(FreeRead, Integers) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {"12", true, 12},          {"-7", true, -7},          {"+3", true, 3},
+      {"0", true, 0},            {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},               {"2147483648", false, 0},
+      {"1.5", false, 0},         {"1e3", false, 0},         {"-", false, 0},
+      {"12a", false, 0},         {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t v = 0;
+    EXPECT_EQ(parse_integer(c.text, v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+}
+
+TEST(FreeRead, Reals) {
+  struct Case {
+    const char* text;
+    bool ok;
+    float value;
+  };
+  const Case cases[] = {
+      {"12", true, 12.0f},          {"-1.5", true, -1.5f},       {"+.25", true, 0.25f},
+      {"3.", true, 3.0f},           {"1.5E3", true, 1500.0f},    {"1.5e-3", true, 1.5e-3f},
+      {"2D2", true, 200.0f},        {"-2.5d+1", true, -25.0f},   {"0.1", true, 0.1f},
+      {"123456.78", true, 123456.78f},                           {"16777217", true, 16777216.0f},
+      {"0.12345678901234", true, 0.12345678901234f},             {"1e39", true, INFINITY},
+      {"-1e39", true, -INFINITY},   {"1e-50", true, 0.0f},       {".", false, 0},
+      {"1.5E", false, 0},           {"E5", false, 0},            {"1.2.3", false, 0},
+      {"NaN", false, 0},            {"inf", false, 0},           {"1,5", false, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_real_form(c.text), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(convert_real(c.text), c.value) << c.text;
+    }
+  }
+}
+
+TEST(FreeRead, DataLines) {
+  using S = FreeScanner::Status;
+  struct Case {
+    const char* line;
+    S status;
+    int32_t iset;
+  };
+  const Case cases[] = {
+      {"1 2 3 100.0 2.0 0 0 0 0 7", S::Ok, 7},
+      {"  1,2 , 3,100.0 ,2.0,0,0,0,0,   7  ", S::Ok, 7},
+      {"1\t2\t3\t100\t2\t0\t0\t0\t0\t7", S::Ok, 7},
+      {"1 2 3 100.0 2.0 0 0 0 0 7 8 junk", S::Ok, 7},  // values after the tenth are ignored
+      {"1 2 3 100.0 2.0 0 0 0 0", S::Missing, 0},      // nine values
+      {"", S::Missing, 0},
+      {"!END_OF_DATA", S::Malformed, 0},
+      {"1 2 3 100.0 2.0 0 0 0 0 7.0", S::Malformed, 0},
+      {"1.0 2 3 100.0 2.0 0 0 0 0 7", S::Malformed, 0},
+      {"1 2 3 abc 2.0 0 0 0 0 7", S::Malformed, 0},
+      {"1 2 3 100.0 2.0 0 x 0 0 7", S::Malformed, 0},   // unused values are checked too
+      {"1 2 3 100.0,,2.0 0 0 0 0 7", S::Malformed, 0},  // an empty value
+      {",1 2 3 100.0 2.0 0 0 0 0 7", S::Malformed, 0},
+  };
+  for (const Case& c : cases) {
+    DataValues d;
+    EXPECT_EQ(read_data_values(c.line, d, true), c.status) << c.line;
+    if (c.status == S::Ok) {
+      EXPECT_EQ(d.ih, 1);
+      EXPECT_EQ(d.ik, 2);
+      EXPECT_EQ(d.il, 3);
+      EXPECT_EQ(d.fsq, 100.0f);
+      EXPECT_EQ(d.sigma, 2.0f);
+      EXPECT_EQ(d.iset, c.iset);
+    }
+  }
+}
+
+std::vector<std::string> read_all(const std::string& content, std::size_t capacity,
+                                  int* end_status = nullptr) {
+  std::FILE* f = std::tmpfile();
+  std::fwrite(content.data(), 1, content.size(), f);
+  std::rewind(f);
+  LineReader r(f, capacity);
+  std::vector<std::string> lines;
+  std::string_view line;
+  int st;
+  while ((st = r.next(line)) == 0) lines.emplace_back(line);
+  if (end_status != nullptr) *end_status = st;
+  std::fclose(f);
+  return lines;
+}
+
+TEST(LineReader, SplitsLinesAcrossRefills) {
+  std::string content;
+  std::vector<std::string> expect;
+  for (int i = 0; i < 500; ++i) {
+    expect.push_back(std::string(static_cast<std::size_t>(i % 37), 'a' + i % 26) +
+                     std::to_string(i));
+    content += expect.back() + (i % 3 == 0 ? "\r\n" : "\n");
+  }
+  content += "tail";  // no line feed at the end
+  expect.push_back("tail");
+  for (std::size_t cap : {std::size_t{256}, std::size_t{300}, std::size_t{1} << 16}) {
+    int st = 0;
+    EXPECT_EQ(read_all(content, cap, &st), expect) << cap;
+    EXPECT_EQ(st, -1);
+  }
+}
+
+TEST(LineReader, OverlongLineIsCut) {
+  const std::string big(1000, 'x');
+  const auto lines = read_all("a\n" + big + "\nb\n", 256);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], std::string(LineReader::kKeep, 'x'));
+  EXPECT_EQ(lines[2], "b");
+}
+
+TEST(LineReader, LastLineKeptAfterEnd) {
+  std::FILE* f = std::tmpfile();
+  const std::string text = "first\nsecond line\n";
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::rewind(f);
+  LineReader r(f, 256);
+  std::string_view line;
+  EXPECT_EQ(r.last(), "");
+  ASSERT_EQ(r.next(line), 0);
+  ASSERT_EQ(r.next(line), 0);
+  EXPECT_EQ(r.next(line), -1);
+  EXPECT_EQ(r.last(), "second line");
+  EXPECT_EQ(r.line_number(), 2);
+  std::fclose(f);
+}
+
+}  // namespace
+}  // namespace kt

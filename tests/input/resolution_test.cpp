@@ -1,0 +1,177 @@
+// Cell geometry, resolution shells and the count of possible reflections per shell.
+#include "input/resolution.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "common/stop.hpp"
+#include "symmetry/symops.hpp"
+
+namespace kt {
+namespace {
+
+Resolution cell(float a, float b, float c, float alf, float bet, float gam) {
+  Resolution r;
+  r.a = a, r.b = b, r.c = c, r.alf = alf, r.bet = bet, r.gam = gam;
+  return r;
+}
+
+std::string stop_message_local(auto&& f) {
+  try {
+    f();
+  } catch (const Stop& s) {
+    return std::string(s.message());
+  }
+  return "no stop";
+}
+
+TEST(Getres, KnownResolutions) {
+  struct Case {
+    Resolution cell;
+    int32_t h, k, l;
+    float resol;
+  };
+  const Case cases[] = {
+      {cell(50, 50, 50, 90, 90, 90), 1, 0, 0, 50.0f},
+      {cell(50, 50, 50, 90, 90, 90), 1, 1, 1, 28.868f},
+      {cell(50, 50, 50, 90, 90, 90), 25, 0, 0, 2.0f},
+      {cell(50, 50, 50, 90, 90, 90), 0, 0, 25, 2.0f},
+      {cell(60, 70, 80, 90, 110, 90), 1, 0, 0, 56.382f},
+      {cell(60, 70, 80, 90, 110, 90), 0, 0, 1, 75.175f},
+      {cell(60, 70, 80, 90, 110, 90), 1, 0, 1, 39.136f},
+      {cell(60, 70, 80, 90, 110, 90), 1, 0, -1, 55.037f},
+  };
+  for (const Case& c : cases) {
+    Resolution r = c.cell;
+    float s2, resol;
+    getres(c.h, c.k, c.l, s2, resol, r);
+    EXPECT_NEAR(resol, c.resol, 0.0005f) << c.h << " " << c.k << " " << c.l;
+    EXPECT_FLOAT_EQ(s2, 1.0f / (4.0f * resol * resol));
+  }
+}
+
+TEST(Getres, ReciprocalCellDerivedOnce) {
+  Resolution r = cell(50, 50, 50, 90, 90, 90);
+  float s2, resol;
+  getres(1, 0, 0, s2, resol, r);
+  EXPECT_EQ(s2, 0.0001f);
+  r.a = 100;  // later cell changes are not seen
+  getres(1, 0, 0, s2, resol, r);
+  EXPECT_EQ(s2, 0.0001f);
+}
+
+TEST(Getres, Stops) {
+  float s2, resol;
+  Resolution none;
+  EXPECT_EQ(stop_message_local([&] { getres(1, 0, 0, s2, resol, none); }),
+            "getres: a,b,c,alf,bet,gam unknown");
+  Resolution flat = cell(50, 50, 50, 60, 60, 120);
+  EXPECT_EQ(stop_message_local([&] { getres(1, 0, 0, s2, resol, flat); }),
+            "error in getres: zero or negative cell volume");
+  Resolution zero_angle = cell(50, 50, 50, 0, 90, 90);
+  EXPECT_EQ(stop_message_local([&] { getres(1, 0, 0, s2, resol, zero_angle); }),
+            "error in getres: zero or negative cell volume");
+  Resolution negative_edge = cell(50, -50, 50, 90, 90, 90);
+  EXPECT_EQ(stop_message_local([&] { getres(1, 0, 0, s2, resol, negative_edge); }),
+            "error in getres: zero or negative cell edge");
+}
+
+std::vector<float> limits(int32_t nbin, float r1, float r2, int32_t mode) {
+  Resolution r;
+  setbin(nbin, r1, r2, mode, r);
+  std::vector<float> v(nbin);
+  getlim(v, r);
+  return v;
+}
+
+TEST(Setbin, ShellLimitsInBothModes) {
+  struct Case {
+    int32_t nbin;
+    float r1, r2;
+    int32_t mode;
+    std::vector<float> expect;
+  };
+  const Case cases[] = {
+      {10, 50, 2, 1,
+       {4.308f, 3.420f, 2.987f, 2.714f, 2.520f, 2.371f, 2.252f, 2.154f, 2.071f, 2.000f}},
+      {10, 50, 2, 2,
+       {6.280f, 4.458f, 3.645f, 3.158f, 2.826f, 2.581f, 2.390f, 2.236f, 2.108f, 2.000f}},
+      {3, 10, 2.5f, 1, {3.569f, 2.854f, 2.500f}},
+      {3, 10, 2.5f, 2, {4.082f, 3.015f, 2.500f}},
+      {3, 10, 2.5f, 0, {4.082f, 3.015f, 2.500f}},
+      {3, 10, 2.5f, 3, {4.082f, 3.015f, 2.500f}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<float> got = limits(c.nbin, c.r1, c.r2, c.mode);
+    ASSERT_EQ(got.size(), c.expect.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i], c.expect[i], 0.0005f) << "mode " << c.mode << " shell " << i + 1;
+    }
+  }
+}
+
+TEST(Setbin, OneShellAndGetbinClamping) {
+  Resolution r;
+  setbin(1, 20, 2, 2, r);
+  EXPECT_EQ(r.stol2max[0], 1.0f / (4.0f * 2.0f * 2.0f));
+  EXPECT_EQ(getbin(0.0f, r), 1);
+  EXPECT_EQ(getbin(10.0f, r), 1);
+
+  setbin(4, 20, 2, 2, r);
+  EXPECT_EQ(getbin(0.0f, r), 1);
+  EXPECT_EQ(getbin(r.stol2min * 0.5f, r), 1);
+  for (int32_t i = 1; i <= 4; ++i) EXPECT_EQ(getbin(r.stol2max[i - 1], r), i);
+  EXPECT_EQ(getbin(std::nextafter(r.stol2max[1], 1.0f), r), 3);
+  EXPECT_EQ(getbin(r.stol2max[3] * 2.0f, r), 4);
+}
+
+TEST(Setbin, Stops) {
+  struct Case {
+    int32_t nbin;
+    float r1, r2;
+    const char* message;
+  };
+  const Case cases[] = {
+      {5, 0.09f, 2, "not 0.1 < reslim1 < 99999"},
+      {5, 100000, 2, "not 0.1 < reslim1 < 99999"},
+      {5, 0.05f, 100000, "not 0.1 < reslim1 < 99999"},  // both out: the first limit first
+      {5, 20, 0.09f, "not 0.1 < reslim2 < 99999"},
+      {5, 3, 3, "reslim2 >= reslim1"},
+      {5, 2, 3, "reslim2 >= reslim1"},
+      {0, 20, 2, "number of resolution shells must be at least 1, not 0"},
+      {-3, 20, 2, "number of resolution shells must be at least 1, not -3"},
+      {5, 99999, 0.1f, "no stop"},  // the exact limits pass
+  };
+  for (const Case& c : cases) {
+    Resolution r;
+    EXPECT_EQ(stop_message_local([&] { setbin(c.nbin, c.r1, c.r2, 2, r); }), c.message);
+    EXPECT_EQ(r.nbin, c.nbin);  // stored before any test
+  }
+}
+
+std::vector<int32_t> counts(int32_t spgnum, int32_t mode) {
+  SymOps ops;
+  std::ostringstream out;
+  getops(spgnum, ops, out);
+  Resolution r = cell(51.3f, 62.7f, 71.9f, 90, 90, 90);
+  float s2, resol;
+  getres(1, 0, 0, s2, resol, r);
+  setbin(3, 30.5f, 9.7f, mode, r);
+  std::vector<int32_t> c(3, -1);
+  countbin(spgnum, c, r, ops, out);
+  EXPECT_EQ(out.str(), "");
+  return c;
+}
+
+TEST(Countbin, PossibleReflectionsPerShell) {
+  EXPECT_EQ(counts(1, 2), (std::vector<int32_t>{112, 180, 225}));
+  EXPECT_EQ(counts(1, 1), (std::vector<int32_t>{169, 173, 175}));
+  EXPECT_EQ(counts(5, 2), (std::vector<int32_t>{33, 52, 60}));
+  EXPECT_EQ(counts(5, 1), (std::vector<int32_t>{44, 54, 47}));
+}
+
+}  // namespace
+}  // namespace kt

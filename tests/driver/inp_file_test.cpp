@@ -51,8 +51,8 @@ TEST(InpFile, MemberEntry) {
   };
   const float half_pi = std::acos(0.0f);
   const Case cases[] = {
-      {1, 12, "/data/xtal12/XDS_ASCII.HKL   ", 0.9876f, 0.0f, 1, 1.0f,
-       "INPUT_FILE=/data/xtal12/XDS_ASCII.HKL\n"
+      {1, 12, "/data/xtal12/KORVEL_ASCII.HKL   ", 0.9876f, 0.0f, 1, 1.0f,
+       "INPUT_FILE=/data/xtal12/KORVEL_ASCII.HKL\n"
        "!new, old ISET=      1     12 length=CC*,angle,cluster=     0.988     0.0      1\n"
        "!INCLUDE_RESOLUTION_RANGE=00 00\n"
        "WEIGHT=     1.000\n"},

@@ -387,7 +387,7 @@ TEST(Program, SwitchesChangeTheCorrelations) {
 // A P1 file with one shell's worth of reflections: data sets listed per reflection.
 std::string p1_file(int nset, int nrefl, const std::vector<int>& (*observers)(int)) {
   std::string s =
-      "!FORMAT=XDS_ASCII    MERGE=FALSE    FRIEDEL'S_LAW=TRUE\n"
+      "!FORMAT=KORVEL_ASCII    MERGE=FALSE    FRIEDEL'S_LAW=TRUE\n"
       "!SPACE_GROUP_NUMBER=1\n"
       "!UNIT_CELL_CONSTANTS=    50.000    60.000    70.000  90.000  90.000  90.000\n";
   for (int i = 1; i <= nset; ++i) {

@@ -163,10 +163,10 @@ TEST(FirstPass, HeaderKeywords) {
     int32_t spgnum;
   };
   const Case cases[] = {
-      {"!FORMAT=XDS_ASCII FRIEDEL'S_LAW=FALSE\n", false, 1},
+      {"!FORMAT=KORVEL_ASCII FRIEDEL'S_LAW=FALSE\n", false, 1},
       {law80 + "\n", false, 1},
       {law81 + "\n", true, 1},
-      {"!FORMAT=XDS_ASCII FRIEDEL'S_LAW=FALSE\n!FORMAT=XDS_ASCII\n", false, 1},
+      {"!FORMAT=KORVEL_ASCII FRIEDEL'S_LAW=FALSE\n!FORMAT=KORVEL_ASCII\n", false, 1},
       {"!SPACE_GROUP_NUMBER=19\n", true, 19},  // the last line holds; the number in column 21
       {" !SPACE_GROUP_NUMBER=19\n", true, 1},  // a leading blank hides the keyword
   };

@@ -32,7 +32,7 @@ class TempDir {
 
 // Header with space group, cell, the six item lines and "! ISET=" lines 1..nset.
 inline std::string standard_header(int nset, int spg = 1, float cell = 50.0f) {
-  std::string h = "!FORMAT=XDS_ASCII    MERGE=FALSE    FRIEDEL'S_LAW=TRUE\n";
+  std::string h = "!FORMAT=KORVEL_ASCII    MERGE=FALSE    FRIEDEL'S_LAW=TRUE\n";
   h += "!SPACE_GROUP_NUMBER=   " + std::to_string(spg) + "\n";
   const std::string c = std::to_string(cell);
   h += "!UNIT_CELL_CONSTANTS= " + c + " " + c + " " + c + " 90 90 90\n";

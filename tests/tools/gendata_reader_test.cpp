@@ -40,7 +40,11 @@ struct Pass {
 Pass read_back(const GenOptions& o, bool anomalous_mode) {
   const std::filesystem::path dir = std::filesystem::path(KT_BINARY_DIR) / "gendata_read";
   std::filesystem::create_directories(dir);
-  const std::string name = (dir / "read.hkl").string();
+  // One file per test: ctest runs the tests of this file in parallel processes.
+  const std::string name =
+      (dir / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+              (anomalous_mode ? "_ano" : "") + ".hkl"))
+          .string();
   Pass p;
   {
     std::ofstream hkl(name);

@@ -2,6 +2,7 @@
 #include "driver/output_file.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "common/stop.hpp"
@@ -12,6 +13,12 @@ OutputFile::OutputFile(std::string_view name) : name_(name) {
   errno = 0;
   stream_.open(name_, std::ios::out | std::ios::trunc);
   if (!stream_.is_open()) fail("cannot create file");
+}
+
+OutputFile::~OutputFile() {
+  if (complete_) return;
+  stream_.close();
+  std::remove(name_.c_str());
 }
 
 void OutputFile::fail(const char* what) {
@@ -32,6 +39,7 @@ void OutputFile::close() {
   closed_ = true;
   stream_.close();
   if (!stream_) fail("error closing file");
+  complete_ = true;
 }
 
 }  // namespace kt

@@ -1,5 +1,6 @@
 // An output text file of the run: created or replaced in the working directory; failures to
-// create or to write it are input errors that name the file.
+// create or to write it are input errors that name the file. A file that is not closed
+// successfully (the run stopped while writing it) is removed, never left half-written.
 #pragma once
 
 #include <fstream>      // the stream
@@ -11,6 +12,9 @@ namespace kt {
 class OutputFile {
  public:
   explicit OutputFile(std::string_view name);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
   std::ostream& stream() { return stream_; }
   const std::string& name() const { return name_; }
   // Flushes and checks that every write so far succeeded.
@@ -23,6 +27,7 @@ class OutputFile {
   std::string name_;
   std::ofstream stream_;
   bool closed_ = false;
+  bool complete_ = false;  // closed with every write checked
 };
 
 }  // namespace kt

@@ -53,7 +53,9 @@ int32_t map_data_set(int32_t number, int32_t miniset, int32_t nset, std::string_
 double pair_memory_bytes(int64_t nset, int64_t nbin) {
   const double n = static_cast<double>(nset);
   const double pairs = n * (n - 1.0) / 2.0;
-  return 24.0 * static_cast<double>(nbin) * pairs + 8.0 * n * n + 4.0 * pairs;
+  // The per-shell arrays (shell edges, limits, tallies and table rows) take 28 bytes a shell.
+  return 24.0 * static_cast<double>(nbin) * pairs + 8.0 * n * n + 4.0 * pairs +
+         28.0 * static_cast<double>(nbin);
 }
 
 void check_pair_memory(int64_t nset, int64_t nbin) {

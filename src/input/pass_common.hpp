@@ -58,7 +58,7 @@ class IndexCache {
 };
 
 // Bytes needed by the pair sums of nset data sets in nbin shells together with the two
-// correlation matrices and the pair weights.
+// correlation matrices, the pair weights and the per-shell arrays.
 double pair_memory_bytes(int64_t nset, int64_t nbin);
 // Stops the run, naming the memory needed, when that exceeds the physical memory.
 void check_pair_memory(int64_t nset, int64_t nbin);

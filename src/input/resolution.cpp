@@ -43,9 +43,17 @@ void derive_reciprocal_cell(Resolution& r) {
   r.cosbs = (ca * cg - cb) / (sa * sg);
   r.cosgs = (ca * cb - cg) / (sa * sb);
   const double vol = static_cast<double>(r.a * r.b * r.c) * std::sqrt(v);
+  // Edges so small that their single-precision product is 0.
+  if (!(vol > 0.0)) stop("error in getres: zero or negative cell volume");
   r.as = static_cast<double>(r.b * r.c) * sa / vol;
   r.bs = static_cast<double>(r.a * r.c) * sb / vol;
   r.cs = static_cast<double>(r.a * r.b) * sg / vol;
+  // Edges whose single-precision products of two overflow or vanish leave no usable
+  // reciprocal cell.
+  if (r.as == 0.0 || r.bs == 0.0 || r.cs == 0.0 || !std::isfinite(r.as) || !std::isfinite(r.bs) ||
+      !std::isfinite(r.cs)) {
+    stop("error in getres: cell edges out of range");
+  }
 }
 
 // u^(2/3) in single precision: the logarithm doubled, divided by 3, exponentiated.

@@ -90,7 +90,7 @@ constexpr int kSets = 7;  // enough for a full run with three dimensions
 
 std::string header(const std::string& spg = "1", const std::string& cell = "50 60 70 90 90 90",
                    int nset = kSets) {
-  std::string h = "!FORMAT=XDS_ASCII    MERGE=FALSE    FRIEDEL'S_LAW=TRUE\n";
+  std::string h = "!FORMAT=KORVEL_ASCII    MERGE=FALSE    FRIEDEL'S_LAW=TRUE\n";
   h += "!SPACE_GROUP_NUMBER=" + spg + "\n";
   h += "!UNIT_CELL_CONSTANTS=" + cell + "\n";
   for (int i = 1; i <= nset; ++i) {

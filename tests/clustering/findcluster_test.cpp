@@ -160,6 +160,48 @@ TEST(FindCluster, SearchStopsAtFirstHaloDominatedTrial) {
   EXPECT_EQ(r.cl, (std::vector<int32_t>(6, 1)));
 }
 
+TEST(FindCluster, SearchPrintsTheCandidateNumberNotTheCount) {
+  // Points 1, 0, 3, 1, 5; cut-off radius 1 (fall-back from the zero distance of items 1 and 4).
+  // Candidate 2 (items 5 and 1) lowers rhomin to 0, so items 1, 3 and 5 reach both thresholds:
+  // 3 clusters. Candidate 3 makes every item a centre and item 2 falls into the halo. The best
+  // number is 2, and its final trial returns 3 clusters.
+  const PeakRun r = run_findcluster(line_distances({1, 0, 3, 1, 5}), 5, "cut-off", 0);
+  const Lines lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), 25u);
+  EXPECT_EQ(Lines(lines.begin() + 3, lines.begin() + 8),
+            (Lines{
+                "           1           1" + kTwo + kOne + kTwo,
+                "           2           5" + kZero + kZero + kTwo,
+                "           3           4" + kZero + kOne + kZero,
+                "           4           3" + kZero + kZero + kTwo,
+                "           5           2" + kZero + kZero + kOne,
+            }));
+  EXPECT_EQ(Lines(lines.begin() + 8, lines.end()),
+            (Lines{
+                " ",
+                " deltamin, rhomin=" + kTwo + kOne,
+                " NUMBER OF CLUSTERS:           1  :",
+                " psi=   21.00000      nhalo=           0  F=   3.619048    ",
+                " ",
+                " deltamin, rhomin=" + kTwo + kZero,
+                " NUMBER OF CLUSTERS:           3  :",
+                " psi=" + kOne + "  nhalo=           0  F=   20.00000    ",
+                " ",
+                " deltamin, rhomin=" + kZero + kZero,
+                " NUMBER OF CLUSTERS:           5  :",
+                " psi=" + kZero + "  nhalo=           1  F=            NaN",
+                " ",
+                " best number of clusters:           2",
+                " ",
+                " deltamin, rhomin=" + kTwo + kZero,
+                " NUMBER OF CLUSTERS:           3  :",
+            }));
+  EXPECT_EQ(r.nclust, 3);
+  EXPECT_EQ(std::vector<int32_t>(r.icl.begin(), r.icl.begin() + 3),
+            (std::vector<int32_t>{1, 3, 5}));
+  EXPECT_EQ(r.cl, (std::vector<int32_t>{1, 1, 2, 1, 3}));
+}
+
 TEST(FindCluster, TwoItemsTieAndSearchRunsToTheLastCandidate) {
   // Equal densities and products: item order decides; item 2's only denser item lies exactly
   // at the largest distance, so it has no nearest denser item.

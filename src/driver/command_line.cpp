@@ -49,8 +49,9 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Optional sign and at least one digit, nothing else.
 bool parse_integer(std::string_view s, int32_t& v) {
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || !(is_digit(s.front()) || s.front() == '-')) return false;
+  const bool plus = !s.empty() && s.front() == '+';
+  if (plus) s.remove_prefix(1);
+  if (s.empty() || !(is_digit(s.front()) || (!plus && s.front() == '-'))) return false;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   return ec == std::errc() && end == s.data() + s.size();
 }

@@ -99,6 +99,7 @@ TEST(CommandLine, OutputAndOutcomeOfEachEdgeCase) {
        " nbin is 7\n mode for resolution shells is 1\n" + kSigma + tail("f"),
        ""},
       {{"-nbin", "4.5", "f"}, Outcome::InputError, "", "\"4.5\""},
+      {{"-nbin", "+-5", "f"}, Outcome::InputError, "", "\"+-5\""},
       {{"-dmax", "2.x", "f"}, Outcome::InputError, "", "\"2.x\""},
       {{"-dim="}, Outcome::InputError, "", "-dim"},
       {{"-s", "+1.5D0", "f"},

@@ -44,6 +44,15 @@ TEST(Smyqsorti, KnownOrdersOfEqualKeys) {
        std::vector<float>(9, 4.f),
        std::vector<float>(9, 4.f),
        {9, 8, 7, 6, 2, 5, 4, 3, 1}},
+      // The first pivot stands at position 3 for ten keys.
+      {"ten equal",
+       std::vector<float>(10, 4.f),
+       std::vector<float>(10, 4.f),
+       {10, 9, 8, 7, 6, 3, 5, 4, 1, 2}},
+      {"twenty, three values",
+       {2, 0, 1, 1, 2, 0, 0, 2, 1, 0, 2, 2, 1, 0, 1, 2, 0, 1, 2, 0},
+       {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2},
+       {20, 17, 10, 6, 7, 2, 14, 18, 9, 4, 3, 15, 13, 16, 19, 5, 12, 11, 8, 1}},
       {"two values", {2, 2, 1, 1, 2, 2, 1, 1}, {1, 1, 1, 1, 2, 2, 2, 2}, {8, 7, 3, 4, 6, 2, 5, 1}},
       {"already ascending", ascending, ascending, one_to(100)},
   };

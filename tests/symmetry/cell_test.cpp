@@ -83,6 +83,12 @@ TEST(Cramer3, InverseAndDeterminant) {
   cramer3(diag, inv, det);
   EXPECT_EQ(det, -64.0f);
   EXPECT_EQ(inv, (Mat{0.5f, 0, 0, 0, 0.25f, 0, 0, 0, -0.125f}));
+  // (1+e)(1-e) - 1 with e = 2^-13 vanishes in float but not in double.
+  const float e = 0x1p-13f;
+  const Mat near = {1 + e, 1, 0, 1, 1 - e, 0, 0, 0, 1};
+  cramer3(near, inv, det);
+  EXPECT_EQ(det, -0x1p-26f);
+  EXPECT_EQ(inv, (Mat{-(1 - e) * 0x1p26f, 0x1p26f, 0, 0x1p26f, -(1 + e) * 0x1p26f, 0, 0, 0, 1}));
 }
 
 TEST(Cramer3, SingularMatricesStop) {

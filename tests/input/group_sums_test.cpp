@@ -87,6 +87,23 @@ TEST(GroupSums, ValuesOfTheThreeModes) {
   EXPECT_EQ(g.sums().at(1, 1, 2).sum_xy, 100.0f * 10.0f + 200.0f * 30.0f);
 }
 
+TEST(GroupSums, SeparatedEntriesRoundedInOrder) {
+  // Two groups; data set 1 gives I+ 1e8, I- 0, then I+ 5, I- 4. Rounded after every addition in
+  // that order, sum_x ends at 1e8 + 16; I- before I+ in each group would give 1e8 + 8.
+  GroupSums g(2, 1, Mode::Separated);
+  const float values[2][2] = {{1e8f, 0.0f}, {5.0f, 4.0f}};
+  for (const auto& v : values) {
+    g.merge(1, true, v[0], 1.0f);
+    g.merge(1, false, v[1], 1.0f);
+    g.merge(2, true, 1.0f, 1.0f);
+    g.merge(2, false, 1.0f, 1.0f);
+    g.add_pairs(1);
+    g.reset_group();
+  }
+  EXPECT_EQ(g.sums().at(1, 1, 2).count, 4);
+  EXPECT_EQ(g.sums().at(1, 1, 2).sum_x, 100000016.0f);
+}
+
 TEST(GroupSums, ListOrderAndParticipation) {
   {
     const GroupSums g = group(7, Mode::Isomorphous,

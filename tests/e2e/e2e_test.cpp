@@ -15,79 +15,23 @@
 #include <string>
 #include <vector>
 
+#include "support/program_run.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  std::string out, err;
-  int status = -1;
-};
+using kt::test::Outcome;
+using kt::test::run_command;
+using kt::test::slurp;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string shell_quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-int run_command(const fs::path& dir, const std::string& program,
-                const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
-  std::string cmd = "cd ";
-  cmd += shell_quote(dir.string());
-  cmd += " && ";
-  cmd += shell_quote(program);
-  for (const auto& a : args) {
-    cmd += ' ';
-    cmd += shell_quote(a);
-  }
-  cmd += " >";
-  cmd += shell_quote(out.string());
-  cmd += " 2>";
-  cmd += shell_quote(err.string());
-  cmd += " </dev/null";
-  const int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-// A fresh folder per test, removed afterwards.
-class Folder {
+// A fresh folder per test, removed afterwards, in which the program runs.
+class Folder : public kt::test::ScratchFolder {
  public:
-  Folder() {
-    std::string tmpl = (fs::temp_directory_path() / "kt_e2e_XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~Folder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
-  // Runs the program here; its output goes to files outside this folder.
+  Folder() : ScratchFolder("kt_e2e") {}
   Outcome run(const std::vector<std::string>& args) const {
-    const fs::path out = path_.string() + ".out", err = path_.string() + ".err";
-    Outcome r;
-    r.status = run_command(path_, KT_PROGRAM, args, out, err);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
+    return ScratchFolder::run(KT_PROGRAM, args);
   }
-
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  fs::path path_;
 };
 
 // Writes a synthetic reflection file and its group list into the folder; returns the groups

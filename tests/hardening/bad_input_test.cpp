@@ -14,74 +14,34 @@
 #include <string>
 #include <vector>
 
+#include "support/program_run.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string shell_quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct Outcome {
-  std::string out, err;
-  int status = -1;  // -1: killed by a signal (a sanitizer abort among them)
-};
+using kt::test::slurp;
+using kt::test::Outcome;
 
 // A fresh working folder, removed afterwards.
-class Folder {
+class Folder : public kt::test::ScratchFolder {
  public:
-  Folder() {
-    std::string tmpl = (fs::temp_directory_path() / "kt_bad_XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-    fs::remove(path_.string() + ".out", ec);
-    fs::remove(path_.string() + ".err", ec);
-  }
-  const fs::path& path() const { return path_; }
-
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name, std::ios::binary) << text;
-  }
+  Folder() : ScratchFolder("kt_bad") {}
 
   // The program, killed when it runs longer than the limit (status 124 then).
   Outcome run(const std::vector<std::string>& args) const {
-    const std::string out = path_.string() + ".out", err = path_.string() + ".err";
-    std::string cmd =
-        "cd " + shell_quote(path_.string()) + " && timeout -k 5 300 " + shell_quote(KT_PROGRAM);
-    for (const auto& a : args) cmd += ' ' + shell_quote(a);
-    cmd += " >" + shell_quote(out) + " 2>" + shell_quote(err) + " </dev/null";
-    Outcome r;
-    const int rc = std::system(cmd.c_str());
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
+    return ScratchFolder::run(KT_PROGRAM, args, 300);
   }
 
   // Regular files in the folder other than the input.
   std::set<std::string> outputs() const {
     std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) {
+    for (const auto& e : fs::directory_iterator(path())) {
       const std::string n = e.path().filename();
       if (e.is_regular_file() && n != "in.hkl") names.insert(n);
     }
     return names;
   }
-
- private:
-  fs::path path_;
 };
 
 // ---- Building reflection files ----

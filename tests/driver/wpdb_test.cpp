@@ -9,18 +9,14 @@
 #include <vector>
 
 #include "common/stop.hpp"
+#include "support/program_run.hpp"
 
 namespace kt {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using kt::test::slurp;
 
 class WpdbFile : public ::testing::Test {
  protected:

@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
     std::cout.flush();
     std::cerr << "korvel_tessaronde: out of memory\n";
     status = 3;
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "korvel_tessaronde: internal error: " << e.what() << '\n';
+    status = 3;
   }
   std::cout.flush();
   if (!std::cout) {

@@ -227,8 +227,110 @@ FreeScanner::Status FreeScanner::real(float& v) {
   return Status::Ok;
 }
 
+namespace {
+
+// A fast reading of the common data line: blank-separated values of plain form (integers of at
+// most 9 digits, reals the exact conversion handles). False for anything else, which the
+// general scanner then reads; where this returns true both give the same values.
+class PlainLine {
+ public:
+  PlainLine(const char* p, const char* end) : p_(p), end_(end) {}
+
+  bool integer(int32_t& v) {
+    if (!skip_blanks()) return false;
+    const char* p = p_;
+    const bool neg = *p == '-';
+    if (neg || *p == '+') ++p;
+    const char* digits = p;
+    int32_t acc = 0;
+    while (p < end_ && is_digit(*p)) {
+      if (p - digits == 9) return false;
+      acc = acc * 10 + (*p++ - '0');
+    }
+    if (p == digits || !at_blank(p)) return false;
+    v = neg ? -acc : acc;
+    p_ = p;
+    return true;
+  }
+
+  // A real of the form [sign] digits [. digits] [E|e|D|d [sign] digits]; with `v` set, one
+  // whose digits make at most 2^24 and whose power of ten is within 10^+-10, converted by the
+  // exact fast path of convert_real.
+  bool real(float* v) {
+    if (!skip_blanks()) return false;
+    const char* p = p_;
+    const bool neg = *p == '-';
+    if (neg || *p == '+') ++p;
+    uint64_t m = 0;
+    int32_t ndigits = 0, scale = 0;
+    while (p < end_ && is_digit(*p)) {
+      if (ndigits == 18) return false;
+      m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+      ++ndigits;
+    }
+    if (p < end_ && *p == '.') {
+      ++p;
+      while (p < end_ && is_digit(*p)) {
+        if (ndigits == 18) return false;
+        m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+        ++ndigits;
+        --scale;
+      }
+    }
+    if (ndigits == 0) return false;
+    if (p < end_ && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
+      ++p;
+      const bool eneg = p < end_ && *p == '-';
+      if (p < end_ && (eneg || *p == '+')) ++p;
+      const char* digits = p;
+      int32_t ex = 0;
+      while (p < end_ && is_digit(*p)) {
+        if (p - digits == 4) return false;
+        ex = ex * 10 + (*p++ - '0');
+      }
+      if (p == digits) return false;
+      scale += eneg ? -ex : ex;
+    }
+    if (!at_blank(p)) return false;
+    if (v != nullptr) {
+      if (m > (uint64_t{1} << 24)) return false;
+      RealParts r;
+      r.negative = neg;
+      r.mantissa = static_cast<uint32_t>(m);
+      r.scale = scale;
+      if (!convert_fast(r, *v)) return false;
+    }
+    p_ = p;
+    return true;
+  }
+
+ private:
+  bool skip_blanks() {
+    while (p_ < end_ && is_blank(*p_)) ++p_;
+    return p_ < end_;
+  }
+  bool at_blank(const char* p) const { return p == end_ || is_blank(*p); }
+  const char* p_;
+  const char* end_;
+};
+
+bool plain_data_values(std::string_view line, DataValues& d, bool intensities) {
+  PlainLine pl(line.data(), line.data() + line.size());
+  if (!pl.integer(d.ih) || !pl.integer(d.ik) || !pl.integer(d.il)) return false;
+  if (!pl.real(intensities ? &d.fsq : nullptr) || !pl.real(intensities ? &d.sigma : nullptr)) {
+    return false;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (!pl.real(nullptr)) return false;
+  }
+  return pl.integer(d.iset);
+}
+
+}  // namespace
+
 FreeScanner::Status read_data_values(std::string_view line, DataValues& d, bool intensities) {
   using S = FreeScanner::Status;
+  if (plain_data_values(line, d, intensities)) return S::Ok;
   FreeScanner sc(line);
   S s;
   if ((s = sc.integer(d.ih)) != S::Ok) return s;

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -92,6 +94,51 @@ TEST(FreeRead, DataLines) {
       EXPECT_EQ(d.iset, c.iset);
     }
   }
+}
+
+// Values at the edges of the quick reading of plain lines come out as the general conversion
+// gives them: mantissas around 2^24, long digit strings, exponents of many digits or out of the
+// exact range, and integers of nine and ten digits.
+TEST(FreeRead, DataLineValuesAtTheEdges) {
+  using S = FreeScanner::Status;
+  const char* reals[] = {"16777216",  "16777217",  "1.6777217E7", "1677721.7", "0.1",
+                         "-0.0",      "1e10",      "1e11",        "1E-10",     "1.5D-11",
+                         "2.5d+3",    "+.5",       "7.",          "1.E+0003",  "7.0E00005",
+                         "3.4E38",    "1e39",      "1e-50",       "123456789012345678901",
+                         "18446744073709551617",   "0.1234567890123456789",
+                         "00000000000000000001.5"};
+  for (const char* r : reals) {
+    const std::string line = std::string("1 2 3 ") + r + " " + r + " 0 0 0 0 7";
+    DataValues d;
+    ASSERT_EQ(read_data_values(line, d, true), S::Ok) << line;
+    const float want = convert_real(r);
+    EXPECT_EQ(std::memcmp(&d.fsq, &want, sizeof want), 0) << r;
+    EXPECT_EQ(std::memcmp(&d.sigma, &want, sizeof want), 0) << r;
+  }
+  struct Int {
+    const char* text;
+    S status;
+    int32_t value;
+  };
+  const Int ints[] = {{"999999999", S::Ok, 999999999},   {"-999999999", S::Ok, -999999999},
+                      {"0000000007", S::Ok, 7},          {"-2147483648", S::Ok, INT32_MIN},
+                      {"2147483647", S::Ok, INT32_MAX},  {"2147483648", S::Malformed, 0},
+                      {"+12", S::Ok, 12},                {"-", S::Malformed, 0}};
+  for (const Int& c : ints) {
+    for (const bool last : {false, true}) {
+      const std::string line = last ? std::string("1 2 3 4.0 2.0 0 0 0 0 ") + c.text + ","
+                                    : std::string(c.text) + " 2 3 4.0 2.0 0 0 0 0 7";
+      DataValues d;
+      ASSERT_EQ(read_data_values(line, d, true), c.status) << line;
+      if (c.status == S::Ok) {
+        EXPECT_EQ(last ? d.iset : d.ih, c.value) << line;
+      }
+    }
+  }
+  DataValues d;
+  EXPECT_EQ(read_data_values("1 2 3 4.0 2.0 0 0 0 1e 7", d, false), S::Malformed);
+  EXPECT_EQ(read_data_values("1 2 3 4.0 2.0 0 0 0 1e+ 7", d, false), S::Malformed);
+  EXPECT_EQ(read_data_values("1 2 3 4.0 2.0 0 0 0 1.5e-3x 7", d, false), S::Malformed);
 }
 
 std::vector<std::string> read_all(const std::string& content, std::size_t capacity,

@@ -5,18 +5,10 @@
 #include <vector>
 
 #include "common/text.hpp"
+#include "embedding/column_major.hpp"
 #include "embedding/lapack.hpp"
 
 namespace kt {
-namespace {
-
-inline std::size_t at(int32_t row, int32_t col, int32_t ld) {
-  return static_cast<std::size_t>(row) +
-         static_cast<std::size_t>(col) * static_cast<std::size_t>(ld);
-}
-
-}  // namespace
-
 void inertia_align(int32_t n, int32_t dim, std::span<float> xvec, std::ostream& out) {
   const std::size_t dd = static_cast<std::size_t>(dim) * static_cast<std::size_t>(dim);
   std::vector<float> tensor(dd, 0.0f);

@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "common/stop.hpp"
+#include "embedding/column_major.hpp"
 
 namespace kt {
 namespace {
 
-inline std::size_t at(int32_t row, int32_t col, int32_t ld) {
-  return static_cast<std::size_t>(row) +
-         static_cast<std::size_t>(col) * static_cast<std::size_t>(ld);
-}
 
 // Applies the rotation to the pair (x, y): the formulas in this exact order of operations.
 inline void rotate(double& x, double& y, double s, double tau) {

@@ -8,18 +8,10 @@
 
 #include "common/stop.hpp"
 #include "common/text.hpp"
+#include "embedding/column_major.hpp"
 #include "embedding/lapack.hpp"
 
 namespace kt {
-namespace {
-
-inline std::size_t at(int32_t row, int32_t col, int32_t ld) {
-  return static_cast<std::size_t>(row) +
-         static_cast<std::size_t>(col) * static_cast<std::size_t>(ld);
-}
-
-}  // namespace
-
 float LecuyerUniform::next() {
   s1_ = static_cast<int32_t>((int64_t{40014} * s1_) % 2147483563);
   s2_ = static_cast<int32_t>((int64_t{40692} * s2_) % 2147483399);

@@ -9,16 +9,13 @@
 
 #include "common/stop.hpp"
 #include "common/text.hpp"
+#include "embedding/column_major.hpp"
 #include "embedding/lapack.hpp"
 
 namespace kt {
 namespace {
 
 // Element (row, col) of a column-major matrix with leading dimension ld; all indices 0-based.
-inline std::size_t at(int32_t row, int32_t col, int32_t ld) {
-  return static_cast<std::size_t>(row) +
-         static_cast<std::size_t>(col) * static_cast<std::size_t>(ld);
-}
 
 // "    syevr eigenvalues=" or "new syevr eigenvalues=" followed by the values, ten to a line;
 // values past the tenth continue on further lines under the same columns.

@@ -9,6 +9,7 @@
 #include "embedding/lapack.hpp"
 
 namespace kt {
+
 void inertia_align(int32_t n, int32_t dim, std::span<float> xvec, std::ostream& out) {
   const std::size_t dd = static_cast<std::size_t>(dim) * static_cast<std::size_t>(dim);
   std::vector<float> tensor(dd, 0.0f);

@@ -10,8 +10,10 @@
 #include "common/text.hpp"
 #include "embedding/column_major.hpp"
 #include "embedding/lapack.hpp"
+#include "embedding/partner_system.hpp"
 
 namespace kt {
+
 float LecuyerUniform::next() {
   s1_ = static_cast<int32_t>((int64_t{40014} * s1_) % 2147483563);
   s2_ = static_cast<int32_t>((int64_t{40692} * s2_) % 2147483399);
@@ -160,20 +162,12 @@ void mds_scalarproduct_iter(int32_t n, int32_t jdim, std::span<const float> skal
     if (l == stopat || l == 20) return;
 
     for (int32_t i = 0; i < n; ++i) {
-      int32_t m = 0;
-      for (int32_t j = 0; j < n; ++j) {
-        if (j == i || purpose[at(i, j, n)] < 0) continue;
-        partners[m++] = j;
-      }
+      const int32_t m = partner_system(i, n, jdim, purpose, skalarprod, result.data(), partners,
+                                       temp.data(), b.data());
       if (m < jdim) {
         if (l == 1) write_free(out, {"cannot determine item", i + 1});
         for (int32_t k = 0; k < jdim; ++k) result[at(k, i, jdim)] = 0.0f;
         continue;
-      }
-      for (int32_t r = 0; r < m; ++r) {
-        const int32_t j = partners[r];
-        for (int32_t k = 0; k < jdim; ++k) temp[at(r, k, m)] = result[at(k, j, jdim)];
-        b[r] = skalarprod[at(i, j, n)];
       }
       std::fill(jpvt.begin(), jpvt.end(), 0);
       int32_t irank = 0;

@@ -11,6 +11,7 @@
 #include "common/text.hpp"
 #include "embedding/column_major.hpp"
 #include "embedding/lapack.hpp"
+#include "embedding/partner_system.hpp"
 
 namespace kt {
 namespace {
@@ -241,20 +242,12 @@ void mds_scalarproduct_iter_neu(int32_t n, int32_t jdim, std::span<const float> 
     if (l == 20) break;
 
     for (int32_t i = 0; i < n; ++i) {
-      int32_t m = 0;
-      for (int32_t j = 0; j < n; ++j) {
-        if (j == i || purpose[at(i, j, n)] < 0) continue;
-        partners[m++] = j;
-      }
+      const int32_t m = partner_system(i, n, jdim, purpose, skalarprod, result8.data(), partners,
+                                       temp.data(), b.data());
       if (m < jdim) {
         if (l == 1) write_free(out, {"cannot determine item", i + 1});
         for (int32_t k = 0; k < jdim; ++k) result8[at(k, i, jdim)] = 0.0;
         continue;
-      }
-      for (int32_t r = 0; r < m; ++r) {
-        const int32_t j = partners[r];
-        for (int32_t k = 0; k < jdim; ++k) temp[at(r, k, m)] = result8[at(k, j, jdim)];
-        b[r] = static_cast<double>(skalarprod[at(i, j, n)]);
       }
       std::fill(jpvt.begin(), jpvt.end(), 0);
       int32_t irank = 0;

@@ -124,10 +124,21 @@ void countbin(int32_t spgnum, std::span<int32_t> shellcount, const Resolution& r
   const int32_t nbin = res.nbin;
   const float top = res.stol2max[nbin - 1];
   const float lo = res.stol2min;
-  const auto limit = [&](double recip) {
-    return static_cast<int32_t>(static_cast<double>(2.0f * std::sqrt(top)) / recip);
+  // Index box of the sweeps. For a reciprocal vector of length 1/d, |h| is at most a/d (h is its
+  // dot product with the direct edge a), so the direct edges bound every index in range for any
+  // cell; 1/d over the reciprocal edge alone would miss reflections of oblique cells. The edges
+  // come from the stored reciprocal cell, the one every S2 here is computed from; rounding up
+  // and one more keep triples whose single-precision S2 lies exactly on the outer limit.
+  const double inv_d = static_cast<double>(2.0f * std::sqrt(top));
+  const double vstar = 1.0 - res.cosas * res.cosas - res.cosbs * res.cosbs -
+                       res.cosgs * res.cosgs + 2.0 * res.cosas * res.cosbs * res.cosgs;
+  const auto limit = [&](double recip, double cos_recip_angle) {
+    const double edge =
+        std::sqrt(1.0 - cos_recip_angle * cos_recip_angle) / (recip * std::sqrt(vstar));
+    return static_cast<int32_t>(std::ceil(inv_d * edge)) + 1;
   };
-  const int32_t hmax = limit(res.as), kmax = limit(res.bs), lmax = limit(res.cs);
+  const int32_t hmax = limit(res.as, res.cosas), kmax = limit(res.bs, res.cosbs),
+                lmax = limit(res.cs, res.cosgs);
   const int32_t* op = ops.data();
   const int32_t nsym = ops.nsym();
   int32_t jh, jk, jl, ihkl, iop;

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -164,6 +168,86 @@ std::vector<int32_t> counts(int32_t spgnum, int32_t mode) {
   countbin(spgnum, c, r, ops, out);
   EXPECT_EQ(out.str(), "");
   return c;
+}
+
+// countbin of a cell, limits and shell layout, with the space group's operators.
+std::vector<int32_t> countbin_of(int32_t spgnum, const Resolution& cell_only, float r1, float r2,
+                                 int32_t nbin, int32_t mode, Resolution& r, SymOps& ops) {
+  std::ostringstream out;
+  getops(spgnum, ops, out);
+  r = cell_only;
+  float s2, resol;
+  getres(1, 0, 0, s2, resol, r);
+  setbin(nbin, r1, r2, mode, r);
+  std::vector<int32_t> c(static_cast<std::size_t>(nbin), -1);
+  countbin(spgnum, c, r, ops, out);
+  EXPECT_EQ(out.str(), "");
+  return c;
+}
+
+// An independent count: every triple of a box of +-40 in all three indices, kept when in range
+// and not absent, grouped by the smallest member of its orbit under the rotations and Friedel's
+// law; each group is counted in the shell of its members, which must agree.
+std::vector<int32_t> brute_force_counts(Resolution& r, const SymOps& ops, auto&& absent) {
+  constexpr int32_t kBox = 40;
+  std::map<std::array<int32_t, 3>, int32_t> shell_of;
+  const int32_t* op = ops.data();
+  for (int32_t l = -kBox; l <= kBox; ++l) {
+    for (int32_t k = -kBox; k <= kBox; ++k) {
+      for (int32_t h = -kBox; h <= kBox; ++h) {
+        if (absent(h, k, l)) continue;
+        float s2, resol;
+        getres(h, k, l, s2, resol, r);
+        if (s2 < r.stol2min || s2 > r.stol2max.back()) continue;
+        std::array<int32_t, 3> key{INT32_MAX, 0, 0};
+        for (int32_t n = 0; n < ops.nsym(); ++n) {
+          const int32_t* m = op + 12 * n;
+          const std::array<int32_t, 3> t{h * m[0] + k * m[4] + l * m[8],
+                                         h * m[1] + k * m[5] + l * m[9],
+                                         h * m[2] + k * m[6] + l * m[10]};
+          key = std::min({key, t, std::array<int32_t, 3>{-t[0], -t[1], -t[2]}});
+        }
+        const int32_t shell = getbin(s2, r);
+        const auto [it, added] = shell_of.emplace(key, shell);
+        EXPECT_EQ(it->second, shell) << "equivalent triples in two shells: " << h << " " << k
+                                     << " " << l;
+      }
+    }
+  }
+  std::vector<int32_t> c(static_cast<std::size_t>(r.nbin), 0);
+  for (const auto& [key, shell] : shell_of) c[static_cast<std::size_t>(shell - 1)] += 1;
+  return c;
+}
+
+// Oblique cells need indices beyond 1/d over the reciprocal edge, and triples exactly on the
+// outer limit count; a centred group drops its absent triples.
+TEST(Countbin, EveryReflectionInRangeOfAnyCell) {
+  const auto none = [](int32_t, int32_t, int32_t) { return false; };
+  const auto c_centred = [](int32_t h, int32_t k, int32_t) { return (h + k) % 2 != 0; };
+  struct Case {
+    int32_t spgnum;
+    Resolution cell;
+    float r1, r2;
+    int32_t nbin, mode;
+    bool centred;
+    std::vector<int32_t> expected;
+  };
+  const Case cases[] = {
+      {1, cell(84.335f, 30.243f, 15.686f, 65.171f, 129.99f, 96.933f), 35.065f, 6.716f, 10, 2,
+       false, {8, 8, 21, 18, 12, 21, 20, 25, 28, 28}},  // 189 in all
+      // (2,0,0), (0,2,0) and (0,0,2) lie exactly on the outer limit.
+      {1, cell(50, 50, 50, 90, 90, 90), 60, 25, 3, 2, false, {3, 6, 7}},
+      {5, cell(84.3f, 30.2f, 15.7f, 90, 131.5f, 90), 30, 5, 4, 1, true, {34, 39, 31, 34}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spgnum);
+    Resolution r;
+    SymOps ops;
+    const auto counted = countbin_of(c.spgnum, c.cell, c.r1, c.r2, c.nbin, c.mode, r, ops);
+    EXPECT_EQ(c.centred ? brute_force_counts(r, ops, c_centred) : brute_force_counts(r, ops, none),
+              c.expected);
+    EXPECT_EQ(counted, c.expected);
+  }
 }
 
 TEST(Countbin, PossibleReflectionsPerShell) {

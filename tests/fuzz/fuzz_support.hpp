@@ -38,7 +38,9 @@ inline std::string write_input(std::string_view bytes) {
   return name;
 }
 
-// The data-set range the header lines give, as the first pass combines them, in 64 bits.
+// Whether the header's data-set range stays small, combined as the first pass does. A value
+// outside 32 bits is left out: the program refuses it as malformed before it allocates anything,
+// and leaving it out keeps the range arithmetic free of overflow.
 inline bool data_sets_small(std::string_view text) {
   int64_t nset = 0, miniset = INT32_MAX;
   bool any = false;
@@ -49,12 +51,19 @@ inline bool data_sets_small(std::string_view text) {
     const std::string line(text.substr(pos, std::min<std::size_t>(end - pos, 200)));
     pos = end + 1;
     if (line.rfind("!END_OF_HEADER", 0) == 0) break;
+    const auto value = [&](std::size_t start) {
+      return std::strtoll(line.c_str() + start, nullptr, 10);
+    };
+    const auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
     if (line.rfind("!NUMBER_OF_IMAGES=", 0) == 0) {
-      nset = std::strtoll(line.c_str() + 18, nullptr, 10);
+      const int64_t v = value(18);
+      if (!fits(v)) continue;
+      nset = v;
       miniset = 1;
       any = true;
     } else if (line.rfind("! ISET=", 0) == 0) {
-      const int64_t v = std::strtoll(line.c_str() + 7, nullptr, 10);
+      const int64_t v = value(7);
+      if (!fits(v)) continue;
       nset = std::max(nset, v);
       miniset = std::min(miniset, v);
       any = true;

@@ -433,4 +433,54 @@ TEST(Program, GoldenRun) {
   EXPECT_EQ(f.files(), files);
 }
 
+// The linear algebra is linked from the reference archives, so a loader pointed at another BLAS
+// and LAPACK (OpenBLAS, which many workstations select) changes no digit of any output.
+TEST(Program, ResultsDoNotDependOnTheMachinesBlas) {
+  const fs::path libdir = KT_MULTIARCH_LIBDIR;
+  fs::path openblas;
+  for (const char* flavour : {"openblas-serial", "openblas-pthread", "openblas-openmp"}) {
+    if (fs::exists(libdir / flavour / "libblas.so.3") &&
+        fs::exists(libdir / flavour / "liblapack.so.3")) {
+      openblas = libdir / flavour;
+      break;
+    }
+  }
+  ASSERT_FALSE(openblas.empty()) << "no OpenBLAS libblas.so.3 and liblapack.so.3 under " << libdir
+                                 << " (scripts/deps.sh installs libopenblas0-serial)";
+  const std::string reference = (libdir / "lapack").string() + ":" + (libdir / "blas").string();
+  const fs::path source = KT_SOURCE_DIR;
+  struct Case {
+    fs::path input;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {source / "tests" / "data" / "golden.hkl",
+       {"-clu", "2", "-cen", "0,6", "-i", "-dim", "4", "-s", "2"}},
+      {source / "examples" / "three_groups.hkl", {"-clu", "0", "-i"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input.filename().string());
+    // Standard output and every file the run leaves, under each loader path.
+    std::map<std::string, std::string> results[2];
+    const std::string paths[2] = {reference, openblas.string()};
+    for (int k = 0; k < 2; ++k) {
+      Folder f;
+      fs::copy_file(c.input, f / "input.hkl");
+      std::vector<std::string> args = {"LD_LIBRARY_PATH=" + paths[k], KT_PROGRAM};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      args.push_back("input.hkl");
+      const Outcome r = f.ScratchFolder::run("env", args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      results[k]["standard output"] = r.out;
+      for (const std::string& name : f.files()) results[k][name] = slurp(f / name);
+    }
+    EXPECT_GT(results[0].size(), 3u);
+    for (const auto& [name, text] : results[0]) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(results[1][name], text);
+    }
+    EXPECT_EQ(results[1].size(), results[0].size());
+  }
+}
+
 }  // namespace

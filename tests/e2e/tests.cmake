@@ -5,3 +5,5 @@ kt_test(test_e2e
   SUBSYSTEMS common)
 target_compile_definitions(test_e2e PRIVATE KT_GENDATA="$<TARGET_FILE:kt_gendata>")
 add_dependencies(test_e2e korvel_tessaronde kt_gendata)
+# Where the machine's BLAS and LAPACK flavours live, for the test that runs the program under them.
+target_compile_definitions(test_e2e PRIVATE KT_MULTIARCH_LIBDIR="${KT_MULTIARCH_LIBDIR}")

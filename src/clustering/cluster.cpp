@@ -40,13 +40,13 @@ void write_cluster_table(std::span<const int32_t> cl, int32_t nclust, std::span<
   }
 }
 
+}  // namespace
+
 float vector_length(std::span<const float> v) {
   float sum = 0.0f;
   for (const float x : v) sum = sum + x * x;
   return std::sqrt(sum);
 }
-
-}  // namespace
 
 void angle_matrix(std::span<const float> result, int32_t nset, int32_t jdim, std::span<float> dist,
                   std::ostream& out) {

@@ -16,6 +16,9 @@ namespace kt {
 void call_cluster(std::span<const float> result, int32_t nset, int32_t jdim,
                   std::span<int32_t> cluster, int32_t numclus, std::ostream& out);
 
+// Length of a vector, its squares summed from 0 in coordinate order, single precision.
+float vector_length(std::span<const float> v);
+
 // The nset by nset matrix of angles (radians) between the vectors, column-major, exactly
 // symmetric; the short-vector stop as in call_cluster.
 void angle_matrix(std::span<const float> result, int32_t nset, int32_t jdim, std::span<float> dist,

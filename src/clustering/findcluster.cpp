@@ -16,11 +16,6 @@ namespace {
 // Largest candidate number the automatic search tries (fewer when there are fewer items).
 constexpr int32_t kMaxCandidates = 100;
 
-std::string_view trim_right(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // Thresholds from the candidates, then centres; false when the count equals nclust_prev.
 bool choose_centres(PeakState& s, std::ostream& out) {
   const int32_t n = s.n;

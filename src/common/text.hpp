@@ -11,6 +11,12 @@
 
 namespace kt {
 
+// The text without trailing blanks.
+inline std::string_view trim_right(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
 // One item of a free-form statement. Construct from exactly these types; a 64-bit or unsigned
 // integer does not convert implicitly (cast it to int32_t on purpose).
 class FreeItem {

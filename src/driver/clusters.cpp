@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "clustering/cluster.hpp"
 #include "common/stop.hpp"
 #include "common/text.hpp"
 #include "sorting/myqsort.hpp"
@@ -96,12 +97,6 @@ int32_t cluster_count(std::span<const int32_t> cluster, int32_t numclus, std::os
     write_free(out, {"there are", count, " clusters."});
   }
   return count;
-}
-
-float vector_length(std::span<const float> v) {
-  float sum = 0.0f;
-  for (float x : v) sum += x * x;
-  return std::sqrt(sum);
 }
 
 Direction cluster_direction(std::span<const float> result, int32_t jdim,

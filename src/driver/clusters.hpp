@@ -25,9 +25,6 @@ void fix_signs(std::span<float> result, int32_t jdim, int32_t nset);
 // The number of clusters that get files, 0 to 9, after writing the cluster-count line.
 int32_t cluster_count(std::span<const int32_t> cluster, int32_t numclus, std::ostream& out);
 
-// Length of a vector, its squares summed from 0 in coordinate order, single precision.
-float vector_length(std::span<const float> v);
-
 enum class Direction { NoQualifyingMember, ZeroLength, Defined };
 
 // Direction of cluster n (1-based) as a unit vector in clustcen (jdim values): the mean of its

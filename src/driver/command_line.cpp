@@ -7,6 +7,7 @@
 #include "common/stop.hpp"
 #include "common/text.hpp"
 #include "driver/run_settings.hpp"
+#include "input/free_read.hpp"  // is_digit, parse_integer: the reflection reader's number forms
 
 namespace kt {
 
@@ -43,17 +44,6 @@ std::string quoted(std::string_view s) {
   r.append(s);
   r += '"';
   return r;
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Optional sign and at least one digit, nothing else.
-bool parse_integer(std::string_view s, int32_t& v) {
-  const bool plus = !s.empty() && s.front() == '+';
-  if (plus) s.remove_prefix(1);
-  if (s.empty() || !(is_digit(s.front()) || (!plus && s.front() == '-'))) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && end == s.data() + s.size();
 }
 
 // An integer or decimal fraction with an optional sign, optionally followed by an exponent
@@ -146,11 +136,6 @@ constexpr KeyForm kKeys[] = {
     {Key::Mode, "-mode", true}, {Key::Dim, "-dim", true},   {Key::Clu, "-clu", true},
     {Key::Cen, "-cen", true},   {Key::Scale, "-s", false},
 };
-
-std::string_view trim_right(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 }  // namespace
 

@@ -23,8 +23,7 @@ void write_inp_header(std::ostream& file, int32_t n, const std::array<float, 6>&
 
 void write_member_entry(std::ostream& file, int32_t j, int32_t iset, std::string_view inputfile,
                         float length, float angle, int32_t label, float weight) {
-  while (!inputfile.empty() && inputfile.back() == ' ') inputfile.remove_suffix(1);
-  write_fixed(file, Fixed().a("INPUT_FILE=").a(inputfile));
+  write_fixed(file, Fixed().a("INPUT_FILE=").a(trim_right(inputfile)));
   write_fixed(file, Fixed()
                         .a("!new, old ISET=")
                         .i(j, 7)

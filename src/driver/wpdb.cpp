@@ -23,7 +23,7 @@ std::string pdb_hetatm(int32_t i, char segid, std::span<const float> xyz) {
 
 void wpdb(std::span<const float> xyz, int32_t n, int32_t d, std::string_view fn, char segid,
           std::ostream& out) {
-  while (!fn.empty() && fn.back() == ' ') fn.remove_suffix(1);
+  fn = trim_right(fn);
   OutputFile file(fn);
   write_fixed(file.stream(), Fixed().a(kCryst1));
   const std::size_t stride = d > 0 ? static_cast<std::size_t>(d) : 0;

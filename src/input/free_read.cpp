@@ -90,12 +90,6 @@ void LineReader::give_back() {
   }
 }
 
-std::string_view trim_right(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return s.substr(0, n);
-}
-
 bool parse_integer(std::string_view tok, int32_t& v) {
   std::size_t i = 0;
   bool neg = false;
@@ -218,9 +212,7 @@ float convert_real(std::string_view tok) {
 FreeScanner::Status FreeScanner::real(float& v) {
   const Status s = start();
   if (s != Status::Ok) return s;
-  const char* b = p_;
-  while (p_ < end_ && !is_separator(*p_)) ++p_;
-  const std::string_view tok(b, static_cast<std::size_t>(p_ - b));
+  const std::string_view tok = token();
   RealParts r;
   if (!split_real(tok, r)) return Status::Malformed;
   if (!convert_fast(r, v)) v = convert_slow(tok);

@@ -51,9 +51,6 @@ inline std::string_view first_columns(std::string_view line, std::size_t width) 
   return line.size() > width ? line.substr(0, width) : line;
 }
 
-// The text without trailing blanks.
-std::string_view trim_right(std::string_view s);
-
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 inline bool is_separator(char c) { return c == ' ' || c == '\t' || c == ','; }
 inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
@@ -70,6 +67,7 @@ class FreeScanner {
 
  private:
   Status start();  // moves to the next value
+  std::string_view token();  // the value at p_, up to the next separator; p_ moves past it
   const char* p_;
   const char* end_;
   bool first_ = true;
@@ -88,57 +86,28 @@ inline FreeScanner::Status FreeScanner::start() {
   return *p_ == ',' ? Status::Malformed : Status::Ok;
 }
 
-inline FreeScanner::Status FreeScanner::integer(int32_t& v) {
-  const Status s = start();
-  if (s != Status::Ok) return s;
-  const char* p = p_;
-  bool neg = false;
-  if (*p == '+' || *p == '-') neg = *p++ == '-';
-  const char* digits = p;
-  int64_t acc = 0;
-  while (p < end_ && is_digit(*p)) {
-    acc = acc * 10 + (*p++ - '0');
-    if (acc > int64_t{2147483648}) return Status::Malformed;
-  }
-  if (p == digits || (p < end_ && !is_separator(*p))) return Status::Malformed;
-  if (neg) acc = -acc;
-  if (acc > int64_t{2147483647}) return Status::Malformed;
-  v = static_cast<int32_t>(acc);
-  p_ = p;
-  return Status::Ok;
-}
-
-// The form of a real, checked while moving over it.
-inline FreeScanner::Status FreeScanner::skip_real() {
-  const Status s = start();
-  if (s != Status::Ok) return s;
-  const char* p = p_;
-  const char* const e = end_;
-  if (*p == '+' || *p == '-') ++p;
-  const char* digits = p;
-  while (p < e && is_digit(*p)) ++p;
-  bool any = p != digits;
-  if (p < e && *p == '.') {
-    digits = ++p;
-    while (p < e && is_digit(*p)) ++p;
-    any = any || p != digits;
-  }
-  if (!any) return Status::Malformed;
-  if (p < e && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
-    ++p;
-    if (p < e && (*p == '+' || *p == '-')) ++p;
-    digits = p;
-    while (p < e && is_digit(*p)) ++p;
-    if (p == digits) return Status::Malformed;
-  }
-  if (p < e && !is_separator(*p)) return Status::Malformed;
-  p_ = p;
-  return Status::Ok;
+inline std::string_view FreeScanner::token() {
+  const char* b = p_;
+  while (p_ < end_ && !is_separator(*p_)) ++p_;
+  return std::string_view(b, static_cast<std::size_t>(p_ - b));
 }
 
 // Form checks and conversions of single tokens (no surrounding separators).
 bool parse_integer(std::string_view tok, int32_t& v);
 bool is_real_form(std::string_view tok);
+
+inline FreeScanner::Status FreeScanner::integer(int32_t& v) {
+  const Status s = start();
+  if (s != Status::Ok) return s;
+  return parse_integer(token(), v) ? Status::Ok : Status::Malformed;
+}
+
+inline FreeScanner::Status FreeScanner::skip_real() {
+  const Status s = start();
+  if (s != Status::Ok) return s;
+  return is_real_form(token()) ? Status::Ok : Status::Malformed;
+}
+
 // Converts a token of real form to the nearest single-precision value (overflow gives an
 // infinity, underflow zero).
 float convert_real(std::string_view tok);

@@ -6,7 +6,8 @@
 #include <cstdio>  // std::snprintf
 
 #include "common/stop.hpp"      // stop, input_error
-#include "input/free_read.hpp"  // FreeScanner, trim_right
+#include "common/text.hpp"      // trim_right
+#include "input/free_read.hpp"  // FreeScanner
 
 namespace kt {
 

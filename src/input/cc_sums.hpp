@@ -11,15 +11,19 @@ struct CcSums {
   int32_t count = 0;
 };
 
-// Adds the pair (x, y); each sum is updated in double precision and rounded back to single.
-inline void put_cc88(CcSums& r, double x, double y) {
+// Adds the pair (x, y) whose squares xx and yy the caller has formed (in double precision);
+// each sum is updated in double precision and rounded back to single.
+inline void add_pair(CcSums& r, double x, double y, double xx, double yy) {
   r.count = r.count + 1;
   r.sum_x = static_cast<float>(static_cast<double>(r.sum_x) + x);
   r.sum_y = static_cast<float>(static_cast<double>(r.sum_y) + y);
-  r.sum_xx = static_cast<float>(static_cast<double>(r.sum_xx) + x * x);
-  r.sum_yy = static_cast<float>(static_cast<double>(r.sum_yy) + y * y);
+  r.sum_xx = static_cast<float>(static_cast<double>(r.sum_xx) + xx);
+  r.sum_yy = static_cast<float>(static_cast<double>(r.sum_yy) + yy);
   r.sum_xy = static_cast<float>(static_cast<double>(r.sum_xy) + x * y);
 }
+
+// Adds the pair (x, y).
+inline void put_cc88(CcSums& r, double x, double y) { add_pair(r, x, y, x * x, y * y); }
 inline void put_cc44(CcSums& r, float x, float y) {
   put_cc88(r, static_cast<double>(x), static_cast<double>(y));
 }

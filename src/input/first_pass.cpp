@@ -82,10 +82,7 @@ void get_nset_reso(const std::string& name, int32_t& nbin, KorvelItems& items, R
       write_fixed(out, Fixed().a(trim_right(line)));
       getops(items.spgnum, ops, out);
     } else if (has_keyword(line, "!UNIT_CELL_CONSTANTS=")) {
-      float cell[6];
-      header_reals(line, "!UNIT_CELL_CONSTANTS=", cell, 6, ln, file);
-      res.a = cell[0], res.b = cell[1], res.c = cell[2];
-      res.alf = cell[3], res.bet = cell[4], res.gam = cell[5];
+      header_cell(line, ln, file, res);
       write_fixed(out, Fixed().a(trim_right(line)));
     } else if (has_keyword(line, "!END_OF_HEADER")) {
       break;

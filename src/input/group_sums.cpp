@@ -56,7 +56,7 @@ void GroupSums::push(int32_t iset, float value) {
 }
 
 // Every pair of the list, the earlier position as x, in the order of the list positions (outer
-// position first); each record is updated as put_cc44 does, with x*x and y*y taken from the list.
+// position first); each record is updated as put_cc44 does, with the squares taken from the list.
 void GroupSums::sweep(int32_t b0) {
   CcSums* rec = sums_.data();
   const int32_t* id = list_.id.data();
@@ -68,14 +68,7 @@ void GroupSums::sweep(int32_t b0) {
     const double x = v[i];
     const double xx = vv[i];
     for (int32_t t = i + 1; t < n; ++t) {
-      CcSums& r = rec[base + static_cast<std::size_t>(id[t])];
-      const double y = v[t];
-      r.count = r.count + 1;
-      r.sum_x = static_cast<float>(static_cast<double>(r.sum_x) + x);
-      r.sum_y = static_cast<float>(static_cast<double>(r.sum_y) + y);
-      r.sum_xx = static_cast<float>(static_cast<double>(r.sum_xx) + xx);
-      r.sum_yy = static_cast<float>(static_cast<double>(r.sum_yy) + vv[t]);
-      r.sum_xy = static_cast<float>(static_cast<double>(r.sum_xy) + x * y);
+      add_pair(rec[base + static_cast<std::size_t>(id[t])], x, v[t], xx, vv[t]);
     }
   }
   list_.n = 0;

@@ -20,6 +20,16 @@ namespace {
               std::string(trim_right(line)));
 }
 
+void header_reals(std::string_view line, std::string_view keyword, float* values, int count,
+                  int64_t line_number, const std::string& file) {
+  FreeScanner sc(line.substr(keyword.size()));
+  for (int i = 0; i < count; ++i) {
+    if (sc.real(values[i]) != FreeScanner::Status::Ok) {
+      bad_header_value(line, keyword, line_number, file);
+    }
+  }
+}
+
 }  // namespace
 
 int32_t header_integer(std::string_view line, std::string_view keyword, int64_t line_number,
@@ -30,14 +40,12 @@ int32_t header_integer(std::string_view line, std::string_view keyword, int64_t 
   return v;
 }
 
-void header_reals(std::string_view line, std::string_view keyword, float* values, int count,
-                  int64_t line_number, const std::string& file) {
-  FreeScanner sc(line.substr(keyword.size()));
-  for (int i = 0; i < count; ++i) {
-    if (sc.real(values[i]) != FreeScanner::Status::Ok) {
-      bad_header_value(line, keyword, line_number, file);
-    }
-  }
+void header_cell(std::string_view line, int64_t line_number, const std::string& file,
+                 Resolution& res) {
+  float cell[6];
+  header_reals(line, "!UNIT_CELL_CONSTANTS=", cell, 6, line_number, file);
+  res.a = cell[0], res.b = cell[1], res.c = cell[2];
+  res.alf = cell[3], res.bet = cell[4], res.gam = cell[5];
 }
 
 int32_t map_data_set(int32_t number, int32_t miniset, int32_t nset, std::string_view line,

@@ -7,6 +7,8 @@
 #include <string>       // file names in diagnostics
 #include <string_view>  // lines
 
+#include "input/stores.hpp"  // Resolution
+
 namespace kt {
 
 // Whether the line begins with the keyword in column 1 (case distinct).
@@ -18,8 +20,9 @@ inline bool has_keyword(std::string_view line, std::string_view keyword) {
 // value ends the run with a diagnostic that names the line and the file.
 int32_t header_integer(std::string_view line, std::string_view keyword, int64_t line_number,
                        const std::string& file);
-void header_reals(std::string_view line, std::string_view keyword, float* values, int count,
-                  int64_t line_number, const std::string& file);
+// The six values of a "!UNIT_CELL_CONSTANTS=" line into the cell of res.
+void header_cell(std::string_view line, int64_t line_number, const std::string& file,
+                 Resolution& res);
 
 // Maps a data-set number of the file to 1..nset; a number outside that range stops the run
 // with a message naming the line.

@@ -65,10 +65,7 @@ void korvel_file(std::FILE* unit, float dlow, float dhigh, int32_t nbin,
     if (has_keyword(line, "!SPACE_GROUP_NUMBER=")) {
       getops(header_integer(line, "!SPACE_GROUP_NUMBER=", ln, kFileName), ops, out);
     } else if (has_keyword(line, "!UNIT_CELL_CONSTANTS=")) {
-      float cell[6];
-      header_reals(line, "!UNIT_CELL_CONSTANTS=", cell, 6, ln, kFileName);
-      res.a = cell[0], res.b = cell[1], res.c = cell[2];
-      res.alf = cell[3], res.bet = cell[4], res.gam = cell[5];
+      header_cell(line, ln, kFileName, res);
     } else if (has_keyword(line, "!ITEM_H=1") || has_keyword(line, "!ITEM_K=2") ||
                has_keyword(line, "!ITEM_L=3") || has_keyword(line, "!ITEM_IOBS=4") ||
                has_keyword(line, "!ITEM_SIGMA(IOBS)=5") || has_keyword(line, "!ITEM_ISET=10") ||

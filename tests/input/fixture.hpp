@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "common/stop.hpp"
+#include "support/stop_message.hpp"
 
 namespace kt::test {
 
@@ -49,19 +49,6 @@ inline std::string obs(int h, int k, int l, double fsq, double sigma, int iset) 
   return std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l) + " " +
          std::to_string(fsq) + " " + std::to_string(sigma) + " 0 0 0 0 " + std::to_string(iset) +
          "\n";
-}
-
-// The message of the stop that f throws, "InputError: ..." for an input error, or "no stop".
-template <class F>
-std::string stop_message(F&& f) {
-  try {
-    f();
-  } catch (const Stop& s) {
-    return std::string(s.message());
-  } catch (const InputError& e) {
-    return std::string("InputError: ") + e.what();
-  }
-  return "no stop";
 }
 
 }  // namespace kt::test

@@ -23,6 +23,14 @@ inline std::string slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
+// The lines of a text, without their line feeds.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 inline std::string shell_quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -69,8 +77,10 @@ class ScratchFolder {
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-  void write(const std::string& name, const std::string& text) const {
+  // Writes the file and returns its path.
+  std::string write(const std::string& name, const std::string& text) const {
     std::ofstream(path_ / name, std::ios::binary) << text;
+    return (path_ / name).string();
   }
 
   Outcome run(const std::string& program, const std::vector<std::string>& args,

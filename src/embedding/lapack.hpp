@@ -32,4 +32,14 @@ int32_t dgelsy(int32_t m, int32_t n, int32_t nrhs, double* a, int32_t lda, doubl
 int32_t sgelsy(int32_t m, int32_t n, int32_t nrhs, float* a, int32_t lda, float* b, int32_t ldb,
                int32_t* jpvt, float rcond, int32_t& rank);
 
+// The least-squares solver of the precision of its arguments.
+inline int32_t gelsy(int32_t m, int32_t n, int32_t nrhs, double* a, int32_t lda, double* b,
+                     int32_t ldb, int32_t* jpvt, double rcond, int32_t& rank) {
+  return dgelsy(m, n, nrhs, a, lda, b, ldb, jpvt, rcond, rank);
+}
+inline int32_t gelsy(int32_t m, int32_t n, int32_t nrhs, float* a, int32_t lda, float* b,
+                     int32_t ldb, int32_t* jpvt, float rcond, int32_t& rank) {
+  return sgelsy(m, n, nrhs, a, lda, b, ldb, jpvt, rcond, rank);
+}
+
 }  // namespace kt

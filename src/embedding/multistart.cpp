@@ -162,26 +162,10 @@ void mds_scalarproduct_iter(int32_t n, int32_t jdim, std::span<const float> skal
     if (l == stopat || l == 20) return;
 
     for (int32_t i = 0; i < n; ++i) {
-      const int32_t m = partner_system(i, n, jdim, purpose, skalarprod, result.data(), partners,
-                                       temp.data(), b.data());
-      if (m < jdim) {
-        if (l == 1) write_free(out, {"cannot determine item", i + 1});
-        for (int32_t k = 0; k < jdim; ++k) result[at(k, i, jdim)] = 0.0f;
-        continue;
-      }
-      std::fill(jpvt.begin(), jpvt.end(), 0);
-      int32_t irank = 0;
-      const int32_t info = sgelsy(m, jdim, 1, temp.data(), std::max(1, m), b.data(),
-                                  std::max(1, m), jpvt.data(), rcond, irank);
-      if (irank <= 0 || info != 0) continue;
-      float s = 0.0f;
-      for (int32_t k = 0; k < jdim; ++k) s += b[k] * b[k];
-      if (s > 1.0f) {
-        const float root = std::sqrt(s);
-        for (int32_t k = 0; k < jdim; ++k) result[at(k, i, jdim)] = b[k] / root;
-      } else {
-        for (int32_t k = 0; k < jdim; ++k) result[at(k, i, jdim)] = b[k];
-      }
+      int32_t irank = 0, info = 0;
+      const Refit r = refit_item(i, n, jdim, purpose, skalarprod, result.data(), partners,
+                                 temp.data(), b.data(), jpvt, rcond, irank, info);
+      if (r == Refit::TooFewPartners && l == 1) write_free(out, {"cannot determine item", i + 1});
     }
   }
 }

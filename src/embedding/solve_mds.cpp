@@ -242,26 +242,12 @@ void mds_scalarproduct_iter_neu(int32_t n, int32_t jdim, std::span<const float> 
     if (l == 20) break;
 
     for (int32_t i = 0; i < n; ++i) {
-      const int32_t m = partner_system(i, n, jdim, purpose, skalarprod, result8.data(), partners,
-                                       temp.data(), b.data());
-      if (m < jdim) {
-        if (l == 1) write_free(out, {"cannot determine item", i + 1});
-        for (int32_t k = 0; k < jdim; ++k) result8[at(k, i, jdim)] = 0.0;
-        continue;
-      }
-      std::fill(jpvt.begin(), jpvt.end(), 0);
-      int32_t irank = 0;
-      const int32_t info =
-          dgelsy(m, jdim, 1, temp.data(), std::max(1, m), b.data(), std::max(1, m), jpvt.data(),
-                 rcond, irank);
-      if (irank > 0 && info == 0) {
-        double s = 0.0;
-        for (int32_t k = 0; k < jdim; ++k) s += b[k] * b[k];
-        const double root = s > 1.0 ? std::sqrt(s) : 1.0;
-        for (int32_t k = 0; k < jdim; ++k) {
-          result8[at(k, i, jdim)] = s > 1.0 ? b[k] / root : b[k];
-        }
-      } else {
+      int32_t irank = 0, info = 0;
+      const Refit r = refit_item(i, n, jdim, purpose, skalarprod, result8.data(), partners,
+                                 temp.data(), b.data(), jpvt, rcond, irank, info);
+      if (r == Refit::TooFewPartners && l == 1) {
+        write_free(out, {"cannot determine item", i + 1});
+      } else if (r == Refit::Unsolved) {
         write_free(out, {"undetermined i,irank,info:", i + 1, irank, info});
       }
     }

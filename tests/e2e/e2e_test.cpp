@@ -1,12 +1,10 @@
 // Runs the real program in fresh temporary folders and checks standard output, standard error,
 // the exit status and the files it leaves.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,13 +14,14 @@
 #include <vector>
 
 #include "support/program_run.hpp"
+#include "support/reflection_file.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using kt::test::lines_of;
 using kt::test::Outcome;
-using kt::test::run_command;
 using kt::test::slurp;
 
 // A fresh folder per test, removed afterwards, in which the program runs.
@@ -38,10 +37,8 @@ class Folder : public kt::test::ScratchFolder {
 // (index 0 is data set 1).
 std::vector<int> gendata(const Folder& f, const std::string& name, std::vector<std::string> args) {
   args.insert(args.begin(), {"--out", name, "--groups-out", name + ".groups"});
-  const int rc = run_command(f.path(), KT_GENDATA, args, f / "gen.out", f / "gen.err");
-  EXPECT_EQ(rc, 0) << slurp(f / "gen.err");
-  fs::remove(f / "gen.out");
-  fs::remove(f / "gen.err");
+  const Outcome r = f.ScratchFolder::run(KT_GENDATA, args);
+  EXPECT_EQ(r.status, 0) << r.err;
   std::map<int, int> groups;
   std::istringstream in(slurp(f / (name + ".groups")));
   int iset = 0, group = 0;
@@ -61,25 +58,20 @@ struct Entry {
   std::string name;
 };
 
-// The member entries of a cluster input file; the header must be the fixed seven lines.
-std::vector<Entry> read_inp(const fs::path& p, bool friedel_line = false) {
-  std::istringstream in(slurp(p));
-  std::string line;
-  std::vector<std::string> lines;
-  while (std::getline(in, line)) lines.push_back(line);
-  const std::size_t header = friedel_line ? 7 : 6;
+// The member entries of a cluster input file; the header must be the six fixed lines (no
+// FRIEDEL'S_LAW= line).
+std::vector<Entry> read_inp(const fs::path& p) {
+  const std::vector<std::string> lines = lines_of(slurp(p));
+  constexpr std::size_t header = 6;
   EXPECT_GE(lines.size(), header);
   if (lines.size() < header) return {};
   EXPECT_EQ(lines[0].rfind("UNIT_CELL_CONSTANTS=", 0), 0u);
   EXPECT_EQ(lines[0].size(), 74u);
   EXPECT_EQ(lines[1].rfind("SPACE_GROUP_NUMBER=", 0), 0u);
   EXPECT_EQ(lines[2], "OUTPUT_FILE=" + p.filename().string().substr(0, 9) + "HKL");
-  if (friedel_line) {
-    EXPECT_EQ(lines[3], "FRIEDEL'S_LAW=FALSE");
-  }
-  EXPECT_EQ(lines[header - 3], "SAVE_CORRECTION_IMAGES=FALSE");
-  EXPECT_EQ(lines[header - 2], "PRINT_CORRELATIONS=FALSE");
-  EXPECT_EQ(lines[header - 1], "WFAC1=1.25 ! VOQ/KORVEL defaults are 1.0/1.5");
+  EXPECT_EQ(lines[3], "SAVE_CORRECTION_IMAGES=FALSE");
+  EXPECT_EQ(lines[4], "PRINT_CORRELATIONS=FALSE");
+  EXPECT_EQ(lines[5], "WFAC1=1.25 ! VOQ/KORVEL defaults are 1.0/1.5");
   std::vector<Entry> entries;
   EXPECT_EQ((lines.size() - header) % 4, 0u);
   for (std::size_t k = header; k + 3 < lines.size(); k += 4) {
@@ -102,14 +94,6 @@ std::vector<Entry> read_inp(const fs::path& p, bool friedel_line = false) {
     entries.push_back(e);
   }
   return entries;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) v.push_back(line);
-  return v;
 }
 
 bool has_line(const std::string& text, const std::string& line) {
@@ -330,15 +314,8 @@ TEST(Program, SwitchesChangeTheCorrelations) {
 
 // A P1 file with one shell's worth of reflections: data sets listed per reflection.
 std::string p1_file(int nset, int nrefl, const std::vector<int>& (*observers)(int)) {
-  std::string s =
-      "!FORMAT=KORVEL_ASCII    MERGE=FALSE    FRIEDEL'S_LAW=TRUE\n"
-      "!SPACE_GROUP_NUMBER=1\n"
-      "!UNIT_CELL_CONSTANTS=    50.000    60.000    70.000  90.000  90.000  90.000\n";
-  for (int i = 1; i <= nset; ++i) {
-    s += "! ISET= " + std::to_string(i) + " INPUT_FILE=set" + std::to_string(i) + ".HKL\n";
-  }
-  s += "!ITEM_H=1\n!ITEM_K=2\n!ITEM_L=3\n!ITEM_IOBS=4\n!ITEM_SIGMA(IOBS)=5\n!ITEM_ISET=10\n";
-  s += "!END_OF_HEADER\n";
+  std::string s = kt::test::reflection_header(
+      "1", "    50.000    60.000    70.000  90.000  90.000  90.000", nset);
   uint32_t state = 12345;
   auto next = [&state] {
     state = state * 1103515245u + 12345u;

@@ -2,19 +2,16 @@
 // hand-edited input can be: every case must end with its exact message and exit status, within
 // a time limit, leaving no output file that the stop came before.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/program_run.hpp"
+#include "support/reflection_file.hpp"
 
 namespace {
 
@@ -50,14 +47,7 @@ constexpr int kSets = 7;  // enough for a full run with three dimensions
 
 std::string header(const std::string& spg = "1", const std::string& cell = "50 60 70 90 90 90",
                    int nset = kSets) {
-  std::string h = "!FORMAT=KORVEL_ASCII    MERGE=FALSE    FRIEDEL'S_LAW=TRUE\n";
-  h += "!SPACE_GROUP_NUMBER=" + spg + "\n";
-  h += "!UNIT_CELL_CONSTANTS=" + cell + "\n";
-  for (int i = 1; i <= nset; ++i) {
-    h += "! ISET= " + std::to_string(i) + " INPUT_FILE=set" + std::to_string(i) + ".hkl\n";
-  }
-  h += "!ITEM_H=1\n!ITEM_K=2\n!ITEM_L=3\n!ITEM_IOBS=4\n!ITEM_SIGMA(IOBS)=5\n!ITEM_ISET=10\n";
-  return h + "!END_OF_HEADER\n";
+  return kt::test::reflection_header(spg, cell, nset);
 }
 
 std::string line(int h, int k, int l, const std::string& iobs, const std::string& sigma, int iset) {

@@ -7,6 +7,7 @@
 
 #include "input/fixture.hpp"
 #include "input/stores.hpp"
+#include "support/program_run.hpp"
 #include "symmetry/symops.hpp"
 
 namespace kt {
@@ -26,10 +27,16 @@ struct FirstPass {
 };
 
 void run(FirstPass& p, const std::string& content, int32_t nbin = 0) {
-  test::TempDir dir;
+  const test::ScratchFolder dir("kt_first_pass");
   const std::string path = dir.write("k.HKL", content);
   p.nbin = nbin;
   p.stop = stop_message([&] { get_nset_reso(path, p.nbin, p.items, p.res, p.ops, p.out); });
+}
+
+// The standard header of nset data sets with extra lines just before the item lines.
+std::string header_with(int nset, const std::string& extra) {
+  std::string h = standard_header(nset);
+  return h.insert(h.find("!ITEM_H"), extra);
 }
 
 TEST(FirstPass, LinesAndStores) {
@@ -61,12 +68,11 @@ TEST(FirstPass, LinesAndStores) {
 
 TEST(FirstPass, DataSetNumbersAndCommonRange) {
   // Numbers 3, 4, 5, 7: miniset 3, nset 5; sets 4 and 6 have no data lines.
-  std::string h = standard_header(0);
-  h.insert(h.find("!ITEM_H"), "! ISET= 3\n! ISET= 4\n! ISET= 5\n! ISET= 7\n");
   FirstPass p;
-  run(p, h + obs(1, 0, 0, 1, 1, 5) + obs(2, 0, 0, 1, 1, 3) + obs(3, 0, 0, 1, 1, 7) +
-             obs(4, 0, 0, 1, 1, 5) + obs(5, 0, 0, 1, 1, 3) + obs(25, 0, 0, 1, 1, 7) +
-             "!END_OF_DATA\n",
+  run(p,
+      header_with(0, "! ISET= 3\n! ISET= 4\n! ISET= 5\n! ISET= 7\n") + obs(1, 0, 0, 1, 1, 5) +
+          obs(2, 0, 0, 1, 1, 3) + obs(3, 0, 0, 1, 1, 7) + obs(4, 0, 0, 1, 1, 5) +
+          obs(5, 0, 0, 1, 1, 3) + obs(25, 0, 0, 1, 1, 7) + "!END_OF_DATA\n",
       5);
   EXPECT_EQ(p.stop, "no stop");
   EXPECT_EQ(p.items.miniset, 3);
@@ -96,10 +102,8 @@ TEST(FirstPass, RangeLinesCombineInOrder) {
       {five_to_eight + "!NUMBER_OF_IMAGES=3\n", 1, 3},
   };
   for (const Case& c : cases) {
-    std::string h = standard_header(0);
-    h.insert(h.find("!ITEM_H"), c.lines);
     FirstPass p;
-    run(p, h + obs(1, 0, 0, 1, 1, 1) + "!END_OF_DATA\n");
+    run(p, header_with(0, c.lines) + obs(1, 0, 0, 1, 1, 1) + "!END_OF_DATA\n");
     EXPECT_EQ(p.stop, "no stop") << c.lines;
     EXPECT_EQ(p.items.miniset, c.miniset) << c.lines;
     EXPECT_EQ(p.items.nset, c.nset) << c.lines;
@@ -171,18 +175,14 @@ TEST(FirstPass, HeaderKeywords) {
       {" !SPACE_GROUP_NUMBER=19\n", true, 1},  // a leading blank hides the keyword
   };
   for (const Case& c : cases) {
-    std::string h = standard_header(1);
-    h.insert(h.find("!ITEM_H"), c.extra);
     FirstPass p;
-    run(p, h + obs(1, 0, 0, 1, 1, 1) + "!END_OF_DATA\n");
+    run(p, header_with(1, c.extra) + obs(1, 0, 0, 1, 1, 1) + "!END_OF_DATA\n");
     EXPECT_EQ(p.stop, "no stop") << c.extra;
     EXPECT_EQ(p.items.friedlaw, c.friedlaw) << c.extra;
     EXPECT_EQ(p.items.spgnum, c.spgnum) << c.extra;
   }
   FirstPass p;
-  std::string h = standard_header(1);
-  h.insert(h.find("!ITEM_H"), "!SPACE_GROUP_NUMBER=4\n");
-  run(p, h + "!END_OF_DATA\n");
+  run(p, header_with(1, "!SPACE_GROUP_NUMBER=4\n") + "!END_OF_DATA\n");
   EXPECT_EQ(p.ops.nop, 2);
   EXPECT_EQ(p.out.str().rfind("!SPACE_GROUP_NUMBER=   1\n!UNIT_CELL_CONSTANTS=", 0), 0u);
   EXPECT_NE(p.out.str().find("!SPACE_GROUP_NUMBER=4\n"), std::string::npos);
@@ -197,10 +197,6 @@ TEST(FirstPass, Stops) {
     const std::size_t at = h.find(key);
     return h.erase(at, h.find('\n', at) - at + 1);
   };
-  auto with = [&](const std::string& extra) {
-    std::string h = good;
-    return h.insert(h.find("!ITEM_H"), extra);
-  };
   struct Case {
     std::string content;
     std::string message;
@@ -211,9 +207,9 @@ TEST(FirstPass, Stops) {
       {without("!SPACE_GROUP_NUMBER") + " !SPACE_GROUP_NUMBER=1\n" + one + end,
        "error: did not find !SPACE_GROUP_NUMBER=", ""},
       {without("!UNIT_CELL") + one + end, "error: did not find !UNIT_CELL_CONSTANTS=", ""},
-      {with("!UNIT_CELL_CONSTANTS=0 50 50 90 90 90\n") + one + end,
+      {header_with(2, "!UNIT_CELL_CONSTANTS=0 50 50 90 90 90\n") + one + end,
        "error: did not find !UNIT_CELL_CONSTANTS=", ""},
-      {with("!SPACE_GROUP_NUMBER=0\n") + one + end, "ERROR in s/r getops",
+      {header_with(2, "!SPACE_GROUP_NUMBER=0\n") + one + end, "ERROR in s/r getops",
        "!SPACE_GROUP_NUMBER=0\n           0  is an invalid spacegroup number\n"},
       {"!SPACE_GROUP_NUMBER=1\n! ISET=1\n", "read error in korvel_file",
        "!SPACE_GROUP_NUMBER=1\n ier=          -1  line=! ISET=1\n"},
@@ -230,24 +226,22 @@ TEST(FirstPass, Stops) {
        "1 0 0 1.000000 1.000000 0 0 0 0 3",
        ""},
       {good + obs(512, 0, 0, 1, 1, 1) + end, "asuput", ""},
-      {with("!UNIT_CELL_CONSTANTS=50 50 50 60 60 120\n") + one + end,
+      {header_with(2, "!UNIT_CELL_CONSTANTS=50 50 50 60 60 120\n") + one + end,
        "error in getres: zero or negative cell volume", ""},
-      {without("! ISET= 2").erase(good.find("! ISET= 1"), 24) + one + end,
+      {standard_header(0) + one + end,  // no ! ISET= line
        "error: did not find ! ISET= or !NUMBER_OF_IMAGES= in the header", ""},
-      {without("! ISET= 2").replace(good.find("! ISET= 1"), 24, "!NUMBER_OF_IMAGES=0\n") + one +
-           end,
+      {header_with(0, "!NUMBER_OF_IMAGES=0\n") + one + end,
        "error: the header gives 0 data sets (! ISET= and !NUMBER_OF_IMAGES= lines)", ""},
-      {with("! ISET=2000000\n") + one + end, "not enough memory", ""},
-      {with("!SPACE_GROUP_NUMBER=x1\n") + one + end, "InputError: malformed or missing value", ""},
+      {header_with(2, "! ISET=2000000\n") + one + end, "not enough memory", ""},
+      {header_with(2, "!SPACE_GROUP_NUMBER=x1\n") + one + end,
+       "InputError: malformed or missing value", ""},
   };
   for (const Case& c : cases) {
     FirstPass p;
     run(p, c.content);
     EXPECT_EQ(p.stop.substr(0, c.message.size()), c.message) << c.content;
     const std::string o = p.out.str();
-    EXPECT_TRUE(o.size() >= c.output_tail.size() &&
-                o.compare(o.size() - c.output_tail.size(), c.output_tail.size(), c.output_tail) == 0)
-        << o;
+    EXPECT_TRUE(o.ends_with(c.output_tail)) << o;
   }
   FirstPass p;
   p.stop = stop_message([&] { get_nset_reso("/nonexistent/k.HKL", p.nbin, p.items, p.res, p.ops, p.out); });

@@ -1,34 +1,11 @@
-// Small reflection files written into a temporary folder, and a runner that catches stops.
+// Small reflection files, and a runner that catches stops.
 #pragma once
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "support/stop_message.hpp"
 
 namespace kt::test {
-
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> serial{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("kt_input_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string write(const std::string& name, const std::string& content) const {
-    const std::filesystem::path p = path_ / name;
-    std::ofstream(p, std::ios::binary) << content;
-    return p.string();
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Header with space group, cell, the six item lines and "! ISET=" lines 1..nset.
 inline std::string standard_header(int nset, int spg = 1, float cell = 50.0f) {

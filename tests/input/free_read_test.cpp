@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,18 +142,28 @@ TEST(FreeRead, DataLineValuesAtTheEdges) {
   EXPECT_EQ(read_data_values("1 2 3 4.0 2.0 0 0 0 1.5e-3x 7", d, false), S::Malformed);
 }
 
+struct Close {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, Close>;
+
+// A temporary file holding content, open for reading from its start; closed when dropped.
+File file_of(const std::string& content) {
+  File f(std::tmpfile());
+  std::fwrite(content.data(), 1, content.size(), f.get());
+  std::rewind(f.get());
+  return f;
+}
+
 std::vector<std::string> read_all(const std::string& content, std::size_t capacity,
                                   int* end_status = nullptr) {
-  std::FILE* f = std::tmpfile();
-  std::fwrite(content.data(), 1, content.size(), f);
-  std::rewind(f);
-  LineReader r(f, capacity);
+  const File f = file_of(content);
+  LineReader r(f.get(), capacity);
   std::vector<std::string> lines;
   std::string_view line;
   int st;
   while ((st = r.next(line)) == 0) lines.emplace_back(line);
   if (end_status != nullptr) *end_status = st;
-  std::fclose(f);
   return lines;
 }
 
@@ -182,11 +193,8 @@ TEST(LineReader, OverlongLineIsCut) {
 }
 
 TEST(LineReader, LastLineKeptAfterEnd) {
-  std::FILE* f = std::tmpfile();
-  const std::string text = "first\nsecond line\n";
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::rewind(f);
-  LineReader r(f, 256);
+  const File f = file_of("first\nsecond line\n");
+  LineReader r(f.get(), 256);
   std::string_view line;
   EXPECT_EQ(r.last(), "");
   ASSERT_EQ(r.next(line), 0);
@@ -194,7 +202,6 @@ TEST(LineReader, LastLineKeptAfterEnd) {
   EXPECT_EQ(r.next(line), -1);
   EXPECT_EQ(r.last(), "second line");
   EXPECT_EQ(r.line_number(), 2);
-  std::fclose(f);
 }
 
 }  // namespace

@@ -11,25 +11,18 @@
 #include <sstream>
 #include <vector>
 
-#include "common/stop.hpp"
+#include "support/stop_message.hpp"
 #include "symmetry/symops.hpp"
 
 namespace kt {
 namespace {
 
+using test::stop_message;
+
 Resolution cell(float a, float b, float c, float alf, float bet, float gam) {
   Resolution r;
   r.a = a, r.b = b, r.c = c, r.alf = alf, r.bet = bet, r.gam = gam;
   return r;
-}
-
-std::string stop_message_local(auto&& f) {
-  try {
-    f();
-  } catch (const Stop& s) {
-    return std::string(s.message());
-  }
-  return "no stop";
 }
 
 TEST(Getres, KnownResolutions) {
@@ -68,19 +61,21 @@ TEST(Getres, ReciprocalCellDerivedOnce) {
 }
 
 TEST(Getres, Stops) {
-  float s2, resol;
-  Resolution none;
-  EXPECT_EQ(stop_message_local([&] { getres(1, 0, 0, s2, resol, none); }),
-            "getres: a,b,c,alf,bet,gam unknown");
-  Resolution flat = cell(50, 50, 50, 60, 60, 120);
-  EXPECT_EQ(stop_message_local([&] { getres(1, 0, 0, s2, resol, flat); }),
-            "error in getres: zero or negative cell volume");
-  Resolution zero_angle = cell(50, 50, 50, 0, 90, 90);
-  EXPECT_EQ(stop_message_local([&] { getres(1, 0, 0, s2, resol, zero_angle); }),
-            "error in getres: zero or negative cell volume");
-  Resolution negative_edge = cell(50, -50, 50, 90, 90, 90);
-  EXPECT_EQ(stop_message_local([&] { getres(1, 0, 0, s2, resol, negative_edge); }),
-            "error in getres: zero or negative cell edge");
+  struct Case {
+    Resolution cell;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Resolution{}, "getres: a,b,c,alf,bet,gam unknown"},
+      {cell(50, 50, 50, 60, 60, 120), "error in getres: zero or negative cell volume"},
+      {cell(50, 50, 50, 0, 90, 90), "error in getres: zero or negative cell volume"},
+      {cell(50, -50, 50, 90, 90, 90), "error in getres: zero or negative cell edge"},
+  };
+  for (const Case& c : cases) {
+    Resolution r = c.cell;
+    float s2, resol;
+    EXPECT_EQ(stop_message([&] { getres(1, 0, 0, s2, resol, r); }), c.message);
+  }
 }
 
 std::vector<float> limits(int32_t nbin, float r1, float r2, int32_t mode) {
@@ -151,23 +146,9 @@ TEST(Setbin, Stops) {
   };
   for (const Case& c : cases) {
     Resolution r;
-    EXPECT_EQ(stop_message_local([&] { setbin(c.nbin, c.r1, c.r2, 2, r); }), c.message);
+    EXPECT_EQ(stop_message([&] { setbin(c.nbin, c.r1, c.r2, 2, r); }), c.message);
     EXPECT_EQ(r.nbin, c.nbin);  // stored before any test
   }
-}
-
-std::vector<int32_t> counts(int32_t spgnum, int32_t mode) {
-  SymOps ops;
-  std::ostringstream out;
-  getops(spgnum, ops, out);
-  Resolution r = cell(51.3f, 62.7f, 71.9f, 90, 90, 90);
-  float s2, resol;
-  getres(1, 0, 0, s2, resol, r);
-  setbin(3, 30.5f, 9.7f, mode, r);
-  std::vector<int32_t> c(3, -1);
-  countbin(spgnum, c, r, ops, out);
-  EXPECT_EQ(out.str(), "");
-  return c;
 }
 
 // countbin of a cell, limits and shell layout, with the space group's operators.
@@ -183,6 +164,13 @@ std::vector<int32_t> countbin_of(int32_t spgnum, const Resolution& cell_only, fl
   countbin(spgnum, c, r, ops, out);
   EXPECT_EQ(out.str(), "");
   return c;
+}
+
+// The counts of three shells of one orthorhombic cell.
+std::vector<int32_t> counts(int32_t spgnum, int32_t mode) {
+  Resolution r;
+  SymOps ops;
+  return countbin_of(spgnum, cell(51.3f, 62.7f, 71.9f, 90, 90, 90), 30.5f, 9.7f, 3, mode, r, ops);
 }
 
 // An independent count: every triple of a box of +-40 in all three indices, kept when in range

@@ -9,6 +9,7 @@
 
 #include "input/fixture.hpp"
 #include "input/stores.hpp"
+#include "support/program_run.hpp"
 #include "symmetry/symops.hpp"
 
 namespace kt {
@@ -42,7 +43,7 @@ struct Passes {
 // content).
 void run(Passes& r, const std::string& content, std::array<bool, 10> abcdef = kDefault,
          int32_t nbin = 1, float dlow = 60, float dhigh = 5, const std::string& second = "") {
-  test::TempDir dir;
+  const test::ScratchFolder dir("kt_second_pass");
   const std::string path = dir.write("k.HKL", content);
   const std::string path2 = second.empty() ? path : dir.write("k2.HKL", second);
   r.stop = stop_message([&] {

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "common/stop.hpp"
+#include "support/stop_message.hpp"
 #include "symmetry/triplets.hpp"
 
 namespace kt {
 namespace {
 
 using test::ops_from;
+using test::stop_message;
 using Mat = std::array<float, 9>;
 using Vec = std::array<float, 3>;
 
@@ -23,15 +24,6 @@ Mat ort_of(std::array<float, 6> cell) {
   Mat ort;
   getort(ort, cell);
   return ort;
-}
-
-std::string stop_message(auto&& f) {
-  try {
-    f();
-  } catch (const Stop& s) {
-    return std::string(s.message());
-  }
-  return "no stop";
 }
 
 TEST(Getort, RectangularCellKeepsTinyOffDiagonals) {

@@ -9,6 +9,7 @@
 #include <stdexcept>  // std::invalid_argument
 #include <string_view>
 
+#include "symmetry/reduce.hpp"   // asuput, is_centric
 #include "symmetry/symops.hpp"   // getops
 
 namespace kt {
@@ -76,8 +77,6 @@ struct Hkl {
   int32_t h, k, l;
 };
 
-int32_t packed(int32_t h, int32_t k, int32_t l) { return l * 1048576 + h * 1024 + k; }
-
 // Row vector (h,k,l) times the rotation of operator n.
 Hkl image(const SymOps& ops, int32_t n, const Hkl& r) {
   const int32_t* o = ops.data() + 12 * n;
@@ -139,8 +138,9 @@ struct Unique {
   bool centric;
 };
 
-// Every reflection whose packed index is the largest among the images of its orbit and their
-// Friedel mates, inside the resolution range, not systematically absent.
+// Every reflection that is its own representative under the reduction (the largest packed index
+// among the images of its orbit and their Friedel mates), inside the resolution range, not
+// systematically absent.
 std::vector<Unique> enumerate_unique(const SymOps& ops, const Metric& g,
                                      const std::array<double, 6>& cell, double dmin, double dmax) {
   const int32_t nsym = ops.nsym();
@@ -149,22 +149,20 @@ std::vector<Unique> enumerate_unique(const SymOps& ops, const Metric& g,
   const int32_t kmax = std::min(511, static_cast<int32_t>(std::floor(cell[1] / dmin)));
   const int32_t lmax = std::min(2047, static_cast<int32_t>(std::floor(cell[2] / dmin)));
   std::vector<Unique> found;
+  std::ostringstream scratch;  // the reduction's report, never written within the limits
   for (int32_t l = 0; l <= lmax; ++l) {
     for (int32_t h = -hmax; h <= hmax; ++h) {
       for (int32_t k = -kmax; k <= kmax; ++k) {
         const Hkl r{h, k, l};
         const double s = inv_d2(g, r);
         if (s < lo || s > hi) continue;
-        const int32_t p = packed(h, k, l);
-        bool unique = true, centric = false;
-        for (int32_t n = 0; n < nsym && unique; ++n) {
-          const Hkl im = image(ops, n, r);
-          if (!in_limits(im)) unique = false;
-          const int32_t q = packed(im.h, im.k, im.l);
-          if (q > p || -q > p) unique = false;
-          if (n > 0 && im.h == -h && im.k == -k && im.l == -l) centric = true;
-        }
-        if (!unique) continue;
+        // Skip orbits reaching past the packing limits, where the reduction would stop.
+        bool inside = true;
+        for (int32_t n = 0; n < nsym && inside; ++n) inside = in_limits(image(ops, n, r));
+        if (!inside) continue;
+        int32_t jh, jk, jl, ihkl, iop;
+        asuput(h, k, l, jh, jk, jl, ihkl, iop, ops.data(), nsym, scratch);
+        if (jh != h || jk != k || jl != l) continue;
         bool absent = false;
         for (int32_t n = 0; n < ops.nop && !absent; ++n) {
           const Hkl im = image(ops, n, r);
@@ -172,7 +170,7 @@ std::vector<Unique> enumerate_unique(const SymOps& ops, const Metric& g,
           const int32_t* o = ops.data() + 12 * n;
           absent = (h * o[3] + k * o[7] + l * o[11]) % 12 != 0;
         }
-        if (!absent) found.push_back({r, s, centric});
+        if (!absent) found.push_back({r, s, is_centric(h, k, l, ops.data(), nsym)});
       }
     }
   }

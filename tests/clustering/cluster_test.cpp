@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "common/stop.hpp"
+#include "support/lcg.hpp"
+#include "support/program_run.hpp"
 
 namespace kt {
 namespace {
@@ -41,13 +43,6 @@ Clustered cluster_of(const std::vector<Vec>& vs, int32_t numclus) {
   call_cluster(columns(vs), nset, jdim, c.cl, numclus, out);
   c.out = out.str();
   return c;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 TEST(AngleMatrix, ExactAnglesAndSymmetry) {
@@ -122,7 +117,7 @@ TEST(CallCluster, TablesAndRenumberingAreExact) {
   const Vec x = {1, 0, 0};
   const Vec y = {0, 1, 0};
   const Clustered c = cluster_of({x, y, y, x, y, x, y}, 2);
-  const std::vector<std::string> lines = lines_of(c.out);
+  const std::vector<std::string> lines = test::lines_of(c.out);
   ASSERT_GE(lines.size(), 7u);
   const std::vector<std::string> tail(lines.end() - 7, lines.end());
   EXPECT_EQ(tail, (std::vector<std::string>{
@@ -160,24 +155,6 @@ TEST(CallCluster, EqualSizesFollowTheSortOrder) {
   }
 }
 
-// Tiny fixed-seed generator for planted groups.
-class Lcg {
- public:
-  explicit Lcg(uint32_t seed) : state_(seed) {}
-  float uniform() {  // in [0, 1)
-    state_ = state_ * 1664525u + 1013904223u;
-    return static_cast<float>(state_ >> 8) * 0x1p-24f;
-  }
-  float normal() {  // Box-Muller
-    const double u1 = 1.0 - uniform();
-    const double u2 = uniform();
-    return static_cast<float>(std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2));
-  }
-
- private:
-  uint32_t state_;
-};
-
 TEST(CallCluster, PlantedGroupsAreRecovered) {
   // Groups of vectors around orthogonal directions in 6 dimensions, with Gaussian scatter of
   // 0.05 per coordinate and lengths between 0.5 and 1.
@@ -197,7 +174,7 @@ TEST(CallCluster, PlantedGroupsAreRecovered) {
   };
   constexpr int kDim = 6;
   for (const Case& t : cases) {
-    Lcg rng(20240611u);
+    test::Lcg rng(20240611u);
     std::vector<Vec> vs;
     std::vector<int> truth;
     for (int g = 0; g < t.groups; ++g) {

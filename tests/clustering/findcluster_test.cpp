@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/stop.hpp"
+#include "support/program_run.hpp"
+#include "support/stop_message.hpp"
 
 namespace kt {
 namespace {
@@ -28,8 +30,11 @@ struct PeakRun {
   std::vector<int32_t> cl, icl;
   int32_t nclust = -7;
   std::string out;
+  std::string stop;  // the stop message, or "no stop"
 };
 
+// Runs findcluster on fresh arrays; a stop is recorded rather than thrown, and out holds
+// what was written up to it.
 PeakRun run_findcluster(const std::vector<float>& dist, int32_t n, const char* kernel,
                         int32_t numclus) {
   PeakRun r;
@@ -38,30 +43,10 @@ PeakRun run_findcluster(const std::vector<float>& dist, int32_t n, const char* k
   r.cl.assign(n, 0);
   r.icl.assign(n, 0);
   std::ostringstream out;
-  try {
-    findcluster(n, dist, r.rho, r.delta, r.cl, r.nclust, r.icl, kernel, numclus, out);
-  } catch (...) {
-    r.out = out.str();
-    throw;
-  }
+  r.stop = test::stop_message(
+      [&] { findcluster(n, dist, r.rho, r.delta, r.cl, r.nclust, r.icl, kernel, numclus, out); });
   r.out = out.str();
   return r;
-}
-
-std::string stop_message(const std::vector<float>& dist, int32_t n, const char* kernel,
-                         int32_t numclus, std::string* out = nullptr) {
-  std::vector<float> rho(n > 0 ? n : 1), delta(rho.size());
-  std::vector<int32_t> cl(rho.size()), icl(rho.size());
-  int32_t nclust = 0;
-  std::ostringstream os;
-  std::string message = "(no stop)";
-  try {
-    findcluster(n, dist, rho, delta, cl, nclust, icl, kernel, numclus, os);
-  } catch (const Stop& s) {
-    message = std::string(s.message());
-  }
-  if (out) *out = os.str();
-  return message;
 }
 
 // A PeakState over its own arrays, after the density peaks of dist.
@@ -93,12 +78,7 @@ const std::string kFour = "   4.000000    ";
 
 using Lines = std::vector<std::string>;
 
-Lines lines_of(const std::string& text) {
-  Lines lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::lines_of;
 
 Lines operator+(Lines a, const Lines& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -352,12 +332,7 @@ TEST(FindCluster, TrialsLeaveWhatTheirCountAllows) {
   s.ncand = 0;
   s.nclust_prev = 1;
   std::ostringstream out0;
-  try {
-    findcluster1(s, out0);
-    ADD_FAILURE() << "no stop";
-  } catch (const Stop& stop) {
-    EXPECT_EQ(stop.message(), "assert error nneigh  0");
-  }
+  EXPECT_EQ(test::stop_message([&] { findcluster1(s, out0); }), "assert error nneigh  0");
   EXPECT_EQ(out0.str(),
             " \n deltamin, rhomin=  3.4028235E+38  3.4028235E+38\n"
             " NUMBER OF CLUSTERS:           0  :\n");
@@ -439,8 +414,9 @@ TEST(FindCluster, Stops) {
       {{0.0f}, 1, "gaussian", 0, "clustering needs at least 2 data sets, got 1", ""},
   };
   for (const Case& c : cases) {
-    std::string out;
-    EXPECT_EQ(stop_message(c.dist, c.n, c.kernel, c.numclus, &out), c.message);
+    const PeakRun r = run_findcluster(c.dist, c.n, c.kernel, c.numclus);
+    const std::string& out = r.out;
+    EXPECT_EQ(r.stop, c.message);
     if (c.last_line.empty()) {
       EXPECT_EQ(out, "") << c.message;
     } else {

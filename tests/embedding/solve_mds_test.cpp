@@ -10,6 +10,9 @@
 
 #include "common/stop.hpp"
 #include "common/text.hpp"
+#include "support/lcg.hpp"
+#include "support/program_run.hpp"
+#include "support/stop_message.hpp"
 
 namespace kt {
 namespace {
@@ -45,18 +48,14 @@ Problem from_rows(const std::vector<std::vector<float>>& rows) {
 // Vectors of known directions and lengths 0.5 to 0.95; their dot products as correlations.
 std::vector<float> planted_vectors(int32_t n, int32_t dim) {
   std::vector<float> v(n * dim);
-  uint32_t state = 12345;
-  auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / 16777216.0f;
-  };
+  test::Lcg rng(12345);
   for (int32_t i = 0; i < n; ++i) {
     float s = 0.0f;
     for (int32_t k = 0; k < dim; ++k) {
-      v[k + i * dim] = next() * 2.0f - 1.0f + (k == 0 ? 1.0f : 0.0f);
+      v[k + i * dim] = rng.uniform() * 2.0f - 1.0f + (k == 0 ? 1.0f : 0.0f);
       s += v[k + i * dim] * v[k + i * dim];
     }
-    const float len = 0.5f + 0.45f * next();
+    const float len = 0.5f + 0.45f * rng.uniform();
     for (int32_t k = 0; k < dim; ++k) v[k + i * dim] *= len / std::sqrt(s);
   }
   return v;
@@ -68,12 +67,27 @@ double dot(const std::vector<float>& v, int32_t dim, int32_t a, int32_t b) {
   return s;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+// The problem of the planted vectors' dot products; pair (i, j) is missing when
+// (i + 2j) % skip_every == 0 (0: none missing).
+Problem planted_problem(const std::vector<float>& truth, int32_t n, int32_t dim,
+                        int32_t skip_every = 0) {
+  Problem p = empty_problem(n);
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t j = i + 1; j < n; ++j) {
+      if (skip_every > 0 && (i + 2 * j) % skip_every == 0) continue;
+      p.set(i, j, static_cast<float>(dot(truth, dim, i, j)));
+    }
+  }
+  return p;
 }
+
+// Three data sets, every pair known with correlation 0.
+const std::vector<std::vector<float>> kAllZero3 = {{-2, 0, 0}, {-2, -2, 0}, {-2, -2, -2}};
+
+// phi and phi/n both 0, as a fit line ends.
+const std::string kZeroPhi = "  0.000000000000000E+000  0.000000000000000E+000\n";
+
+using test::lines_of;
 
 TEST(SolveMdsNeu, ReproducesPlantedDotProductsAndAngles) {
   struct Case {
@@ -84,16 +98,10 @@ TEST(SolveMdsNeu, ReproducesPlantedDotProductsAndAngles) {
   for (const Case& tc : {Case{"all pairs", 0}, Case{"a quarter missing", 4}}) {
     SCOPED_TRACE(tc.name);
     const std::vector<float> truth = planted_vectors(n, dim);
-    Problem p = empty_problem(n);
+    Problem p = planted_problem(truth, n, dim, tc.skip_every);
     int32_t missing = 0;
     for (int32_t i = 0; i < n; ++i) {
-      for (int32_t j = i + 1; j < n; ++j) {
-        if (tc.skip_every > 0 && (i + 2 * j) % tc.skip_every == 0) {
-          ++missing;
-          continue;
-        }
-        p.set(i, j, static_cast<float>(dot(truth, dim, i, j)));
-      }
+      for (int32_t j = i + 1; j < n; ++j) missing += p.purpose[i + j * n] != 0;
     }
     EXPECT_EQ(missing > 0, tc.skip_every > 0);
     std::vector<float> result(dim * n, 0.0f);
@@ -126,7 +134,7 @@ TEST(SolveMdsNeu, StartVectorScalesCapsAndStops) {
   EXPECT_EQ(x[2], 0.5f / t);
 
   // All known correlations 0: the start vector is 0 instead of 0/0.
-  Problem zero = from_rows({{-2, 0, 0}, {-2, -2, 0}, {-2, -2, -2}});
+  Problem zero = from_rows(kAllZero3);
   mds_start_vector(3, zero.cc, zero.purpose, x);
   EXPECT_EQ(x, (std::vector<float>{0.0f, 0.0f, 0.0f}));
 
@@ -134,12 +142,8 @@ TEST(SolveMdsNeu, StartVectorScalesCapsAndStops) {
   Problem lonely = from_rows({{-2, 0.5f, -2}, {-2, -2, -2}, {-2, -2, -2}});
   std::vector<float> result(3, 7.0f);
   std::ostringstream out;
-  try {
-    solve_mds_neu(3, 1, lonely.cc, lonely.purpose, result, out);
-    FAIL() << "no stop";
-  } catch (const Stop& s) {
-    EXPECT_EQ(s.message(), "x(i) undefined");
-  }
+  const auto solve = [&] { solve_mds_neu(3, 1, lonely.cc, lonely.purpose, result, out); };
+  EXPECT_EQ(test::stop_message(solve), "x(i) undefined");
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(result, (std::vector<float>{7.0f, 7.0f, 7.0f}));
 }
@@ -191,10 +195,7 @@ TEST(SolveMdsNeu, RescalesAllButTheLargestByKnownShare) {
   // With every pair known the factor is (n*n + n) / (n*(n-1)) = (n+1)/(n-1) = 1.5 for n = 5.
   const int32_t n = 5, dim = 3;
   const std::vector<float> truth = planted_vectors(n, dim);
-  Problem p = empty_problem(n);
-  for (int32_t i = 0; i < n; ++i) {
-    for (int32_t j = i + 1; j < n; ++j) p.set(i, j, static_cast<float>(dot(truth, dim, i, j)));
-  }
+  Problem p = planted_problem(truth, n, dim);
   std::vector<float> result(dim * n);
   std::ostringstream out;
   solve_mds_neu(n, dim, p.cc, p.purpose, result, out);
@@ -221,7 +222,7 @@ TEST(SolveMdsNeu, RescalesAllButTheLargestByKnownShare) {
 TEST(SolveMdsNeu, PrintsExactLines) {
   // All correlations 0: zero start vectors, every solve rank 0, the fit never improves.
   {
-    Problem p = from_rows({{-2, 0, 0}, {-2, -2, 0}, {-2, -2, -2}});
+    Problem p = from_rows(kAllZero3);
     std::vector<float> result(6, 9.0f);
     std::ostringstream out;
     solve_mds_neu(3, 2, p.cc, p.purpose, result, out);
@@ -304,15 +305,14 @@ TEST(MdsScalarproductIterNeu, CapsStartVectorsAndKeepsThemWhenTheFitDoesNotImpro
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
-    Problem p = from_rows({{-2, 0, 0}, {-2, -2, 0}, {-2, -2, -2}});
+    Problem p = from_rows(kAllZero3);
     std::vector<float> result = {tc.x, tc.y, 0, 0, 0, 0};
     std::ostringstream out;
     mds_scalarproduct_iter_neu(3, 2, p.cc, result, p.purpose, out);
-    const std::string zero = "  0.000000000000000E+000  0.000000000000000E+000\n";
     EXPECT_EQ(out.str(), std::string(tc.shortened ? "           1  vectors were shortened\n" : "") +
-                             " l,phi,phi/n=           1" + zero +
+                             " l,phi,phi/n=           1" + kZeroPhi +
                              " undetermined i,irank,info:           1           0           0\n"
-                             " l,phi,phi/n=           2" + zero +
+                             " l,phi,phi/n=           2" + kZeroPhi +
                              " stopped iterations at l=           2\n");
     EXPECT_EQ(result, (std::vector<float>{tc.x_after, tc.y_after, 0, 0, 0, 0}));
   }
@@ -322,10 +322,7 @@ TEST(MdsScalarproductIterNeu, MeanOverCountedPairsAndTooFewPartners) {
   // Ten data sets, all 45 pairs known: the last item is phi / 45.
   const int32_t n = 10, dim = 2;
   const std::vector<float> truth = planted_vectors(n, dim);
-  Problem p = empty_problem(n);
-  for (int32_t i = 0; i < n; ++i) {
-    for (int32_t j = i + 1; j < n; ++j) p.set(i, j, static_cast<float>(dot(truth, dim, i, j)));
-  }
+  Problem p = planted_problem(truth, n, dim);
   std::vector<float> start(dim * n, 0.25f);
   double phi = 0.0;
   for (int32_t a = 0; a < n; ++a) {
@@ -347,10 +344,9 @@ TEST(MdsScalarproductIterNeu, MeanOverCountedPairsAndTooFewPartners) {
     std::vector<int32_t> one_purpose = {-1};
     out.str("");
     mds_scalarproduct_iter_neu(1, 1, one_cc, one, one_purpose, out);
-    const std::string zero = "  0.000000000000000E+000  0.000000000000000E+000\n";
-    EXPECT_EQ(out.str(), " l,phi,phi/n=           1" + zero +
+    EXPECT_EQ(out.str(), " l,phi,phi/n=           1" + kZeroPhi +
                              " cannot determine item           1\n" +
-                             " l,phi,phi/n=           2" + zero +
+                             " l,phi,phi/n=           2" + kZeroPhi +
                              " stopped iterations at l=           2\n");
     EXPECT_EQ(one[0], 0.5f);  // the vectors of the first (best) fit
   }

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "input/stores.hpp"
+#include "support/program_run.hpp"
 #include "symmetry/symops.hpp"
 #include "tools/gendata.hpp"
 
@@ -38,13 +38,8 @@ struct Pass {
 };
 
 Pass read_back(const GenOptions& o, bool anomalous_mode) {
-  const std::filesystem::path dir = std::filesystem::path(KT_BINARY_DIR) / "gendata_read";
-  std::filesystem::create_directories(dir);
-  // One file per test: ctest runs the tests of this file in parallel processes.
-  const std::string name =
-      (dir / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-              (anomalous_mode ? "_ano" : "") + ".hkl"))
-          .string();
+  const test::ScratchFolder dir("kt_gendata_read");
+  const std::string name = (dir / "gen.hkl").string();
   Pass p;
   {
     std::ofstream hkl(name);

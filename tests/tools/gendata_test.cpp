@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/program_run.hpp"
 #include "symmetry/reduce.hpp"
 #include "symmetry/symops.hpp"
 #include "tools/gendata.hpp"
@@ -47,13 +46,6 @@ GenOptions tiny(int32_t spg) {
   return o;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream in(text);
-  for (std::string s; std::getline(in, s);) v.push_back(s);
-  return v;
-}
-
 bool starts(const std::string& s, const char* key) { return s.rfind(key, 0) == 0; }
 
 TEST(Gendata, FileHasTheLayoutTheReaderNeeds) {
@@ -61,7 +53,7 @@ TEST(Gendata, FileHasTheLayoutTheReaderNeeds) {
     SCOPED_TRACE(spg);
     const GenOptions o = tiny(spg);
     const Generated g = run(o);
-    const std::vector<std::string> lines = lines_of(g.hkl);
+    const std::vector<std::string> lines = test::lines_of(g.hkl);
     ASSERT_FALSE(lines.empty());
 
     std::size_t i = 0;
@@ -214,25 +206,25 @@ TEST(Gendata, CommittedExampleIsReproduced) {
   }
 }
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The tool writes both files, byte for byte what the library makes, and refuses a bad option
 // with a status other than 0.
 TEST(Gendata, ToolWritesTheFiles) {
-  const std::filesystem::path dir = std::filesystem::path(KT_BINARY_DIR) / "gendata_tool";
-  std::filesystem::create_directories(dir);
-  const std::string common = std::string(KT_GENDATA) + " --spg 4 --nsets 5 --groups 2 --nuniq 60" +
-                             " --dmin 3 --seed 42 --misfits 0.05 --anomalous 0.2 --out " +
-                             (dir / "t.hkl").string() + " --groups-out " + (dir / "t.grp").string();
-  ASSERT_EQ(std::system((common + " > " + (dir / "log").string()).c_str()), 0);
+  const test::ScratchFolder dir("kt_gendata_tool");
+  std::vector<std::string> common;
+  std::istringstream words(
+      "--spg 4 --nsets 5 --groups 2 --nuniq 60 --dmin 3 --seed 42 --misfits 0.05 --anomalous 0.2"
+      " --out t.hkl --groups-out t.grp");
+  for (std::string w; words >> w;) common.push_back(w);
+  const test::Outcome ok = dir.run(KT_GENDATA, common);
+  ASSERT_EQ(ok.status, 0) << ok.err;
   const Generated g = run(tiny(4));
-  EXPECT_TRUE(slurp(dir / "t.hkl") == g.hkl);
-  EXPECT_EQ(slurp(dir / "t.grp"), g.groups);
-  EXPECT_NE(std::system((common + " --nsets 0 2> " + (dir / "err").string()).c_str()), 0);
-  EXPECT_NE(slurp(dir / "err").find("--nsets"), std::string::npos);
+  EXPECT_TRUE(test::slurp(dir / "t.hkl") == g.hkl);
+  EXPECT_EQ(test::slurp(dir / "t.grp"), g.groups);
+  std::vector<std::string> bad = common;
+  bad.insert(bad.end(), {"--nsets", "0"});
+  const test::Outcome refused = dir.run(KT_GENDATA, bad);
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("--nsets"), std::string::npos);
 }
 
 TEST(Gendata, FriedelFlagAndOptionsReachTheHeader) {
